@@ -1,0 +1,137 @@
+#include "alla/HuffmanDec.h"
+
+namespace alla
+{
+
+HuffmanDec::HuffmanDec(const Info& info, ErrorState& errors) : Huffman(info, errors) {}
+
+HuffmanDec::Build HuffmanDec::build()
+{
+    m_bufferCount = m_info.separate_streams != 0 ? kComponentCount : 1;
+    for (int component = m_bufferCount - 1; component >= 0; --component)
+    {
+        m_buffers[component] = Owned<InCodeBuffer>::make(m_info.allocator, m_info, component, m_errors);
+        if (!m_buffers[component])
+        {
+            return Build::OutOfMemory;
+        }
+        if (!m_buffers[component]->ready())
+        {
+            return Build::Failed;
+        }
+    }
+    for (int component = 0; component < kComponentCount; ++component)
+    {
+        m_source[component] = m_buffers[m_bufferCount == 1 ? 0 : component].get();
+    }
+    if (!select_tables())
+    {
+        return Build::Failed;
+    }
+    for (int group = 0; group < kSymbolGroupCount; ++group)
+    {
+        if (!build_lookup(static_cast<SymbolGroup>(group)))
+        {
+            return Build::Failed;
+        }
+    }
+    return Build::Done;
+}
+
+bool HuffmanDec::build_lookup(SymbolGroup group)
+{
+    // For each 6-bit prefix, the first row whose code equals its top (code length) bits.
+    const CodeTable& codes = *table(group);
+    const int rowCount = rows(group) < codes.rowCount ? rows(group) : codes.rowCount;
+    bool complete = true;
+    for (int prefix = 0; prefix < kLookupSize; ++prefix)
+    {
+        Lookup& entry = m_lookups[index(group)][prefix];
+        entry.defined = false;
+        for (int row = 0; row < rowCount; ++row)
+        {
+            const CodeRow& r = codes.rows[row];
+            if (r.length <= kLookupBits && (prefix >> (kLookupBits - r.length)) == r.code)
+            {
+                entry = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(r.length), true};
+                break;
+            }
+        }
+        complete = complete && entry.defined;
+    }
+    if (!complete)
+    {
+        m_errors.fail(kErrorUndefinedCode);
+    }
+    return complete;
+}
+
+std::int32_t HuffmanDec::read_symbol(SymbolGroup group, int component)
+{
+    InCodeBuffer& stream = *m_source[component];
+    const std::uint32_t prefix = stream.read_bits(kLookupBits);
+    const Lookup& entry = m_lookups[index(group)][prefix];
+    if (!entry.defined)
+    {
+        m_errors.fail(kErrorUndefinedCode);
+        return 0;
+    }
+    stream.give_back(kLookupBits - entry.length);
+    const CodeRow& r = table(group)->rows[entry.row];
+    if (r.sign == 1)
+    {
+        const std::uint32_t negative = stream.read_bits(1);
+        const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
+        return negative != 0 ? -magnitude : magnitude;
+    }
+    const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
+    return r.min < 0 ? -magnitude : magnitude;
+}
+
+void HuffmanDec::align()
+{
+    for (int component = 0; component < m_bufferCount; ++component)
+    {
+        m_buffers[component]->align();
+    }
+}
+
+void HuffmanDec::switch_order()
+{
+    if (set_order(m_orderTable == 1 ? 2 : 1))
+    {
+        build_lookup(SymbolGroup::Order);
+    }
+}
+
+void HuffmanDec::reset()
+{
+    if (set_order(1))
+    {
+        build_lookup(SymbolGroup::Order);
+    }
+    for (int component = 0; component < m_bufferCount; ++component)
+    {
+        m_buffers[component]->reset();
+    }
+}
+
+void HuffmanDec::set_input(InputCallback callback, void* const users[kComponentCount])
+{
+    for (int component = 0; component < m_bufferCount; ++component)
+    {
+        m_buffers[component]->set_input(callback, users != nullptr ? users[component] : nullptr);
+    }
+}
+
+std::uint32_t HuffmanDec::consumed(int component) const
+{
+    return has_own_stream(component) ? m_buffers[component]->consumed() : 0;
+}
+
+std::uint32_t HuffmanDec::delivered(int component) const
+{
+    return has_own_stream(component) ? m_buffers[component]->delivered() : 0;
+}
+
+}  // namespace alla

@@ -1,0 +1,57 @@
+// What the layer offers the program that plays the spooler: printers and jobs for the spooler's records,
+// the native form of a platform path, and where debugger output goes. Filters never include this header.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../windows.h"
+
+namespace tesklayer
+{
+
+struct PrinterRecord
+{
+    std::wstring name;
+    std::wstring driverName;
+    std::wstring environment;
+    std::wstring driverPath;
+    std::wstring dataFile;
+    std::wstring configFile;
+    std::wstring helpFile;
+    std::vector<std::wstring> dependentFiles;
+};
+
+struct JobRecord
+{
+    DWORD jobId = 0;
+    std::wstring printerName;
+    std::wstring machineName;
+    std::wstring userName;
+    std::wstring document;
+    std::wstring datatype;
+    DWORD totalPages = 0;
+    DWORD pagesPrinted = 0;
+};
+
+// A printer handle as GetPrinterDriverW and GetJobW take it; valid until ClosePrinter.
+HANDLE OpenPrinter(const PrinterRecord& printer);
+void AddJob(HANDLE printer, const JobRecord& job);
+void ClosePrinter(HANDLE printer);
+
+// The native path of a platform path: backslashes become slashes, and a drive letter becomes a private folder
+// under the temporary folder. Native paths come back unchanged. UTF-8.
+std::string NativePath(const std::wstring& path);
+std::wstring WidePath(const std::string& nativePath);
+
+// Debugger output goes to the given stream, or nowhere when it is null (the default).
+void SetDebugOutput(std::FILE* stream);
+
+// What the calling thread last wrote to the debugger output as an error text ("file(line) : text", a line
+// that is not a numbered log line), without its location and line end; empty when there was none since the
+// last Clear. It is what a filter reports when it fails on that thread.
+std::string LastErrorTextOfThread();
+void ClearErrorTextOfThread();
+
+}  // namespace tesklayer

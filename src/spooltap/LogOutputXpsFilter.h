@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "utility/ModuleLockCount.h"
+#include "xps/filterpipeline/XpsFilterBase.h"
+
+namespace spooltap
+{
+
+// Copies the job's bytes through a spool file, publishes the file's path as "ZQ_TemporaryXpsFilename" for the
+// filters after it, and then writes the file's bytes on unchanged. The file is a kept copy when the driver's INI
+// names a LogOutput pattern, else a temporary file deleted at shutdown.
+class LogOutputXpsFilter : public base::xps::filterpipeline::XpsFilterBase
+{
+public:
+    static constexpr wchar_t kSpoolFileProperty[] = L"ZQ_TemporaryXpsFilename";
+
+protected:
+    void Run() override;
+    void Finish() override {}
+    void Cleanup() override;
+
+private:
+    base::utility::ModuleLock m_moduleLock;
+};
+
+}  // namespace spooltap
