@@ -215,6 +215,10 @@ extern "C"
     FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
     BOOL WINAPI FreeLibrary(HMODULE module);
     BOOL WINAPI DisableThreadLibraryCalls(HMODULE module);
+
+    // Impersonation: a thread acts for the user whose token it is given; a null token reverts it to the process.
+    HANDLE WINAPI GetCurrentThread();
+    BOOL WINAPI SetThreadToken(HANDLE* thread, HANDLE token);
 }
 
 #include "objbase.h"

@@ -40,6 +40,13 @@ HANDLE OpenPrinter(const PrinterRecord& printer);
 void AddJob(HANDLE printer, const JobRecord& job);
 void ClosePrinter(HANDLE printer);
 
+// A token that stands for the printing user, as the pipeline's "UserSecurityToken" carries it; valid until
+// CloseUserToken.
+HANDLE CreateUserToken(const std::wstring& userName);
+void CloseUserToken(HANDLE token);
+// The user the calling thread acts for: its token's user while impersonating, else empty.
+std::wstring ImpersonatedUser();
+
 // The native path of a platform path: backslashes become slashes, and a drive letter becomes a private folder
 // under the temporary folder. Native paths come back unchanged. UTF-8.
 std::string NativePath(const std::wstring& path);

@@ -1,0 +1,91 @@
+// The per-page size-budget re-coder. The raster output filter makes one for every line-coded CMYK page that came
+// out above its byte budget and calls Compress until it answers 0 or 1; each call reads the page's five plane
+// streams, runs the re-coder's passes over them and leaves the re-coded planes in five output streams.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace jako
+{
+struct JakoContext;
+}
+
+namespace base::imaging::alla
+{
+
+// A failed re-coder call, with the status it returned.
+class JakoException : public std::exception
+{
+public:
+    JakoException(std::string message, std::int32_t status) : m_message(std::move(message)), m_status(status) {}
+
+    const char* what() const noexcept override { return m_message.c_str(); }
+    std::int32_t GetStatus() const noexcept { return m_status; }
+
+private:
+    std::string m_message;
+    std::int32_t m_status;
+};
+
+class Jako5ch
+{
+public:
+    static constexpr int kStreamCount = 5;
+    // Compress modes: re-code the whole line, or leave the first 8 pixels of every line as they are.
+    static constexpr std::uint32_t kCompressModeWhole = 1;
+    static constexpr std::uint32_t kCompressModeKeepLeftEdge = 2;
+    // Results of Compress.
+    static constexpr int kBudgetMet = 0;
+    static constexpr int kNothingToDo = 1;      // the page is below its budget; no stream was touched
+    static constexpr int kStillOverBudget = 2;  // call again with this call's output as input
+
+    // inputImageType must be the line-coded CMYK type. actualDataSize is the page's coded size, and
+    // thresholdDataSize its budget, in bytes.
+    Jako5ch(std::uint32_t inputImageType, std::uint32_t width, std::uint32_t height, std::uint64_t actualDataSize,
+            std::uint64_t thresholdDataSize, std::uint32_t compressMode);
+    virtual ~Jako5ch();
+    Jako5ch(const Jako5ch&) = delete;
+    Jako5ch& operator=(const Jako5ch&) = delete;
+
+    // Both are arrays of five streams in plane order. The input streams stand at the start of the page's data;
+    // the output streams receive exactly the re-coded planes of the call's last pass, and nothing when the result
+    // is kNothingToDo. Failures of the re-coder are JakoException; an output stream that fails is
+    // std::runtime_error.
+    int Compress(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount]);
+
+    // Bytes of the re-coded page, over the five streams; the actual data size until a call has run passes.
+    std::uint64_t GetFallbackedSize() const { return m_fallbackedSize; }
+    // The bytes that the last call wrote to each output stream; all 0 until a call has run passes.
+    const std::array<std::uint64_t, kStreamCount>& GetFallbackedStreamSizes() const { return m_fallbackedStreamSizes; }
+
+private:
+    class PassStreams;
+    struct ContextDeleter
+    {
+        void operator()(jako::JakoContext* context) const;
+    };
+
+    std::int32_t RunPass(PassStreams& streams, std::istream* const inStream[kStreamCount]);
+    void Deliver(const PassStreams& streams, std::ostream* const outStream[kStreamCount]);
+
+    std::unique_ptr<jako::JakoContext, ContextDeleter> m_pContext;
+    std::uint16_t m_passCount = 0;  // calls of Compress that ran passes
+    std::uint64_t m_actualDataSize;
+    std::uint64_t m_thresholdDataSize;
+    std::uint64_t m_fallbackedSize;
+    std::int64_t m_inStartPositions[kStreamCount] = {};  // -1 for a stream in a failed state
+    std::array<std::uint64_t, kStreamCount> m_fallbackedStreamSizes = {};
+};
+
+// The re-coder's read callback: reads up to byteCount bytes from the std::istream that user points at into
+// *destination and returns how many came. Exceptions of the stream pass through.
+std::int32_t ReadStreamCallback(std::uint8_t** destination, std::int32_t byteCount, void* user);
+
+}  // namespace base::imaging::alla

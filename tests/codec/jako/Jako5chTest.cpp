@@ -1,0 +1,371 @@
+// The page wrapper: its checks, its results, and a noisy page re-coded to a half and a quarter of its size.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "TestPages.h"
+#include "exception/Exceptions.h"
+#include "imaging/ImageType.h"
+#include "imaging/alla/Jako.h"
+#include "jako/Jako.h"
+
+namespace jako::test
+{
+namespace
+{
+
+using base::imaging::ImageType;
+using base::imaging::alla::Jako5ch;
+using base::imaging::alla::JakoException;
+
+constexpr std::uint32_t kCoded = ImageType::LineCodedCmyk;
+constexpr std::uint32_t kWhole = Jako5ch::kCompressModeWhole;
+constexpr std::uint32_t kKeepLeftEdge = Jako5ch::kCompressModeKeepLeftEdge;
+
+// An input stream over a plane that counts how often it is put back to its start: once per pass.
+class CountingBuffer : public std::stringbuf
+{
+public:
+    explicit CountingBuffer(const std::string& data) : std::stringbuf(data, std::ios::in) {}
+    int rewinds = 0;
+
+protected:
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        ++rewinds;
+        return std::stringbuf::seekpos(position, which);
+    }
+};
+
+// A stream that takes nothing, as a full disk would.
+class RefusingBuffer : public std::streambuf
+{
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+struct PlaneStreams
+{
+    explicit PlaneStreams(const Planes& planes)
+    {
+        for (int k = 0; k < kPlaneStreams; ++k)
+        {
+            buffers.emplace_back(std::make_unique<CountingBuffer>(planes[k]));
+            inputs.emplace_back(std::make_unique<std::istream>(buffers.back().get()));
+            in[k] = inputs.back().get();
+            out[k] = &outputs[k];
+        }
+    }
+
+    Planes Output() const
+    {
+        Planes planes;
+        for (int k = 0; k < kPlaneStreams; ++k)
+        {
+            planes[k] = outputs[k].str();
+        }
+        return planes;
+    }
+
+    std::vector<std::unique_ptr<CountingBuffer>> buffers;
+    std::vector<std::unique_ptr<std::istream>> inputs;
+    std::ostringstream outputs[kPlaneStreams];
+    std::istream* in[kPlaneStreams] = {};
+    std::ostream* out[kPlaneStreams] = {};
+};
+
+struct Recoded
+{
+    Planes planes;
+    int calls = 0;
+};
+
+// Calls Compress as the raster output filter does: again with the last output as input until the page fits.
+Recoded RecodeToBudget(const Planes& coded, int width, int height, std::uint64_t budget, std::uint32_t mode)
+{
+    Jako5ch jako(kCoded, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), TotalSize(coded),
+                 budget, mode);
+    Recoded result;
+    Planes input = coded;
+    for (int result_ = Jako5ch::kStillOverBudget; result_ == Jako5ch::kStillOverBudget && result.calls < 8;)
+    {
+        PlaneStreams streams(input);
+        result_ = jako.Compress(streams.in, streams.out);
+        ++result.calls;
+        if (result_ == Jako5ch::kNothingToDo)
+        {
+            result.planes = input;
+            return result;
+        }
+        input = streams.Output();
+        EXPECT_EQ(TotalSize(input), jako.GetFallbackedSize());
+    }
+    result.planes = input;
+    return result;
+}
+
+struct PassSizes
+{
+    std::vector<std::int32_t> statuses;
+    std::vector<std::array<std::size_t, kPlaneStreams>> sizes;
+};
+
+// What the first call's passes write, made through the library as Jako5ch makes them: measuring, the level's
+// threshold and, when that misses, the refit.
+PassSizes LibraryPasses(const Planes& coded, int width, int height, std::uint64_t budget)
+{
+    PassSizes result;
+    JakoContext* context = Jako_construct(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 4,
+                                          static_cast<std::uint32_t>(TotalSize(coded)), kJakoModeSeparateStreams);
+    Jako_set_band_lines(context, height);
+    const double ratio = static_cast<double>(width * height * 4) / static_cast<double>(budget);
+    Jako_set_ratio(context, ratio, ratio);
+    PassRunner runner(coded);
+    const auto pass = [&]
+    {
+        result.statuses.push_back(runner.Pass(context));
+        std::array<std::size_t, kPlaneStreams> sizes{};
+        for (int k = 0; k < kPlaneStreams; ++k)
+        {
+            sizes[k] = runner.output[k].size();
+        }
+        result.sizes.push_back(sizes);
+    };
+    pass();
+    Jako_threshold(context, kJakoLevelThresholds[Jako_get_level(context)]);
+    pass();
+    if (result.statuses.back() == kJakoOverBudget)
+    {
+        Jako_refit(context);
+        pass();
+    }
+    Jako_destruct(context);
+    return result;
+}
+
+TEST(Jako5chTest, ConstructorRefusesWhatItCannotRecode)
+{
+    const auto expectNotSupported = [](std::uint32_t type, std::uint32_t mode, const char* message)
+    {
+        try
+        {
+            Jako5ch jako(type, 10, 10, 100, 50, mode);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const base::exception::NotSupportedException& e)
+        {
+            EXPECT_STREQ(e.what(), message);
+        }
+    };
+    expectNotSupported(ImageType::Cmyk, kWhole, "a inputImageType you specified is not supported.");
+    expectNotSupported(ImageType::LineCodedK, kWhole, "a inputImageType you specified is not supported.");
+    expectNotSupported(kCoded, 0, "a compressMode you specified is not supported.");
+    expectNotSupported(kCoded, 3, "a compressMode you specified is not supported.");
+
+    const struct
+    {
+        std::uint32_t width, height;
+        std::uint64_t actual, threshold;
+        const char* message;
+    } kArguments[] = {{0, 10, 100, 50, "width is 0.\n"},
+                      {10, 0, 100, 50, "height is 0.\n"},
+                      {10, 10, 0, 50, "actualDataSize is 0.\n"},
+                      {10, 10, 100, 0, "thresholdDataSize is 0.\n"}};
+    for (const auto& a : kArguments)
+    {
+        try
+        {
+            Jako5ch jako(kCoded, a.width, a.height, a.actual, a.threshold, kWhole);
+            ADD_FAILURE() << "no exception for " << a.message;
+        }
+        catch (const std::invalid_argument& e)
+        {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("src/base/imaging/alla/Jako.cpp(", 0), 0u) << text;
+            EXPECT_TRUE(text.ends_with(std::string(") : ") + a.message)) << text;
+        }
+    }
+}
+
+TEST(Jako5chTest, CompressChecksItsStreams)
+{
+    Jako5ch jako(kCoded, 10, 10, 100, 50, kWhole);
+    std::istringstream in[kPlaneStreams];
+    std::ostringstream out[kPlaneStreams];
+    std::istream* ins[kPlaneStreams] = {&in[0], &in[1], &in[2], &in[3], &in[4]};
+    std::ostream* outs[kPlaneStreams] = {&out[0], &out[1], &out[2], &out[3], &out[4]};
+    const auto expectMessage = [&](std::istream* const* i, std::ostream* const* o, const std::string& message)
+    {
+        try
+        {
+            jako.Compress(i, o);
+            ADD_FAILURE() << "no exception for " << message;
+        }
+        catch (const std::invalid_argument& e)
+        {
+            EXPECT_TRUE(std::string(e.what()).ends_with(") : " + message + "\n")) << e.what();
+        }
+    };
+    expectMessage(nullptr, outs, "inStream is null.");
+    expectMessage(ins, nullptr, "outStream is null.");
+    ins[3] = nullptr;
+    outs[2] = nullptr;
+    // Stream by stream, the input before the output.
+    expectMessage(ins, outs, "outStream's element is null.");
+    outs[2] = &out[2];
+    expectMessage(ins, outs, "inStream's element is null.");
+}
+
+TEST(Jako5chTest, PageBelowItsBudgetIsLeftAlone)
+{
+    const Planes coded = EncodePage(NoisyPage(30, 30, 20, 20), 30, 30);
+    const std::uint64_t size = TotalSize(coded);
+    Jako5ch jako(kCoded, 30, 30, size, size + 1, kWhole);
+    PlaneStreams streams(coded);
+    EXPECT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kNothingToDo);
+    EXPECT_EQ(jako.GetFallbackedSize(), size);
+    EXPECT_EQ(TotalSize(streams.Output()), 0u);
+    EXPECT_EQ(streams.buffers[0]->rewinds, 0);
+
+    // A page exactly at its budget is re-coded.
+    Jako5ch atBudget(kCoded, 30, 30, size, size, kWhole);
+    PlaneStreams again(coded);
+    EXPECT_NE(atBudget.Compress(again.in, again.out), Jako5ch::kNothingToDo);
+    EXPECT_GT(TotalSize(again.Output()), 0u);
+}
+
+TEST(Jako5chTest, NoisyPageMeetsHalfAndQuarterBudgets)
+{
+    // A4 at 50 dpi: smooth colours under noise of +-20 on every channel, which the line codec codes as literals.
+    // Flattening within a level's threshold moves a value by about half the noise; a block reduced to two colours
+    // where the colours jump can be far off, but such values are few. Bounds measured: mean 8.22 and 9.56, beyond
+    // 32 for 0.20 % of the values at both budgets.
+    constexpr int kWidth = 413;
+    constexpr int kHeight = 585;
+    const auto page = NoisyPage(kWidth, kHeight, 20, 21);
+    const Planes coded = EncodePage(page, kWidth, kHeight);
+    const std::uint64_t size = TotalSize(coded);
+    const struct
+    {
+        double share;
+        double meanBound;
+        double beyondBound;
+    } kBudgets[] = {{0.50, 9.0, 0.005}, {0.25, 10.5, 0.005}};
+    for (const auto& b : kBudgets)
+    {
+        SCOPED_TRACE(b.share);
+        const auto budget = static_cast<std::uint64_t>(b.share * static_cast<double>(size));
+        const Recoded recoded = RecodeToBudget(coded, kWidth, kHeight, budget, kWhole);
+        EXPECT_LE(TotalSize(recoded.planes), budget);
+        const auto decoded = DecodePage(recoded.planes, kWidth, kHeight);
+        ASSERT_EQ(decoded.size(), page.size()) << "does not decode with the page encoder's parameters";
+        const PixelError error = Compare(decoded, page);
+        EXPECT_LE(error.meanAbsolute, b.meanBound);
+        EXPECT_LE(error.shareBeyondLevel0, b.beyondBound);
+    }
+}
+
+TEST(Jako5chTest, OutputHoldsExactlyTheLastPassOfACall)
+{
+    // On this page and budget the level's pass misses the budget and the refit pass after it meets it with less
+    // code in every stream. Only the refit pass's bytes may reach the output: the longer pass's tail behind them
+    // would be taken for part of the page.
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    const Planes coded = EncodePage(NoisyPage(kWidth, kHeight, 40, 22), kWidth, kHeight);
+    const auto budget = static_cast<std::uint64_t>(0.10 * static_cast<double>(TotalSize(coded)));
+    const PassSizes passes = LibraryPasses(coded, kWidth, kHeight, budget);
+    ASSERT_EQ(passes.statuses, (std::vector<std::int32_t>{0, -4, 0}));
+    for (int k = 0; k < kPlaneStreams; ++k)
+    {
+        ASSERT_LT(passes.sizes[2][k], passes.sizes[1][k]) << k;
+    }
+
+    Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), budget, kWhole);
+    PlaneStreams streams(coded);
+    EXPECT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kBudgetMet);
+    EXPECT_EQ(streams.buffers[0]->rewinds, 3);
+    const Planes output = streams.Output();
+    for (int k = 0; k < kPlaneStreams; ++k)
+    {
+        EXPECT_EQ(output[k].size(), passes.sizes[2][k]) << k;
+        EXPECT_EQ(jako.GetFallbackedStreamSizes()[k], passes.sizes[2][k]) << k;
+    }
+    EXPECT_EQ(TotalSize(output), jako.GetFallbackedSize());
+    EXPECT_EQ(DecodePage(output, kWidth, kHeight).size(), static_cast<std::size_t>(kWidth) * kHeight * kCmykBytes);
+}
+
+TEST(Jako5chTest, FailedOutputStreamIsAnError)
+{
+    const Planes coded = EncodePage(NoisyPage(30, 30, 20, 23), 30, 30);
+    Jako5ch jako(kCoded, 30, 30, TotalSize(coded), TotalSize(coded) / 2, kWhole);
+    PlaneStreams streams(coded);
+    RefusingBuffer refusing;
+    std::ostream full(&refusing);
+    streams.out[1] = &full;
+    try
+    {
+        jako.Compress(streams.in, streams.out);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_TRUE(std::string(e.what()).ends_with(") : outStream's element could not be written.\n")) << e.what();
+    }
+}
+
+TEST(Jako5chTest, DamagedInputIsAJakoException)
+{
+    const Planes good = EncodePage(NoisyPage(30, 30, 20, 24), 30, 30);
+    Planes damaged = good;
+    damaged[0].resize(10);
+    Jako5ch jako(kCoded, 30, 30, TotalSize(good), TotalSize(good) / 2, kWhole);
+    PlaneStreams streams(damaged);
+    try
+    {
+        jako.Compress(streams.in, streams.out);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const JakoException& e)
+    {
+        EXPECT_STREQ(e.what(), "1st Jako_proc_band call is failed.");
+        EXPECT_EQ(e.GetStatus(), -1);
+    }
+    EXPECT_EQ(TotalSize(streams.Output()), 0u);
+}
+
+TEST(Jako5chTest, KeepLeftEdgeModeLeavesTheFirstEightPixelsOfEveryLine)
+{
+    constexpr int kWidth = 60;
+    constexpr int kHeight = 30;
+    const auto page = NoisyPage(kWidth, kHeight, 40, 25);
+    const Planes coded = EncodePage(page, kWidth, kHeight);
+    const std::uint64_t budget = TotalSize(coded) * 6 / 10;
+    for (std::uint32_t mode : {kWhole, kKeepLeftEdge})
+    {
+        SCOPED_TRACE(mode);
+        const auto decoded = DecodePage(RecodeToBudget(coded, kWidth, kHeight, budget, mode).planes, kWidth, kHeight);
+        ASSERT_EQ(decoded.size(), page.size());
+        bool edgeKept = true;
+        for (int y = 0; y < kHeight; ++y)
+        {
+            const std::size_t start = static_cast<std::size_t>(y) * kWidth * kCmykBytes;
+            edgeKept = edgeKept && std::equal(page.begin() + static_cast<std::ptrdiff_t>(start),
+                                              page.begin() + static_cast<std::ptrdiff_t>(start + 8 * kCmykBytes),
+                                              decoded.begin() + static_cast<std::ptrdiff_t>(start));
+        }
+        EXPECT_EQ(edgeKept, mode == kKeepLeftEdge);
+    }
+}
+
+}  // namespace
+}  // namespace jako::test
