@@ -208,3 +208,5 @@ extern "C"
     HRESULT WINAPI VariantClear(VARIANTARG* pvarg);
     HRESULT WINAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 }
+
+#include "combaseapi.h"

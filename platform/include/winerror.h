@@ -21,6 +21,7 @@ constexpr HRESULT E_POINTER = MakeHresult(0x80004003);
 constexpr HRESULT E_ABORT = MakeHresult(0x80004004);
 constexpr HRESULT E_FAIL = MakeHresult(0x80004005);
 constexpr HRESULT E_UNEXPECTED = MakeHresult(0x8000FFFF);
+constexpr HRESULT E_PENDING = MakeHresult(0x8000000A);
 constexpr HRESULT E_ACCESSDENIED = MakeHresult(0x80070005);
 constexpr HRESULT E_HANDLE = MakeHresult(0x80070006);
 constexpr HRESULT E_OUTOFMEMORY = MakeHresult(0x8007000E);

@@ -1,0 +1,31 @@
+# The keyword schemas, the media sizes and the feature accessors, relative to this folder.
+set(KEYWORD_SOURCES
+    Scope.cpp
+    ScopePattern.cpp
+    PrintTicketFunctionOption.cpp
+    PropertyValueList.cpp
+    PrintSchemaParamManager.cpp
+    MediaSizeTable.cpp
+    MediaSizeData.cpp
+    ImageableAreaHandler.cpp
+    PrintTicketCodes.cpp
+    CollateData.cpp
+    CopiesData.cpp
+    DuplexData.cpp
+    InputBinData.cpp
+    MediaTypeData.cpp
+    OrientationData.cpp
+    OutputColorData.cpp
+    ResolutionData.cpp
+    ScalingData.cpp
+    BitsPerPixelData.cpp
+    CompressData.cpp
+    DacsTypeData.cpp
+    DlutContentTypeData.cpp
+    TeskTypeData.cpp
+    TeskVersionData.cpp
+    IcmModeData.cpp
+    PaperSizeMismatchSettingData.cpp
+    OptionalPjlJobAttributesData.cpp
+    FeedOrientationData.cpp
+)

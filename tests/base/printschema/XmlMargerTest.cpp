@@ -1,0 +1,114 @@
+// The structural merge: what the base lacks comes from the target; nothing the base has changes.
+#include <gtest/gtest.h>
+
+#include "TicketFixtures.h"
+#include "exception/Exceptions.h"
+#include "xml/XmlMarger.h"
+#include "xps/printschema/PrintTicketStructureComparator.h"
+
+namespace
+{
+
+using namespace printschema_testing;
+
+std::string Merged(const std::string& base, const std::string& target)
+{
+    ComPtr<IXMLDOMDocument2> baseDocument = Load(Ticket(base));
+    {
+        // The target goes before the result is read: what was copied must not depend on it.
+        ComPtr<IXMLDOMDocument2> targetDocument = Load(Ticket(target));
+        base::xps::printschema::PrintTicketStructureComparator comparator;
+        base::xml::XmlMarger(&comparator).Merge(baseDocument.Get(), targetDocument.Get());
+    }
+    ComPtr<IXMLDOMElement> root;
+    EXPECT_EQ(baseDocument->get_documentElement(&root), S_OK);
+    const std::string text = Xml(root.Get());
+    const std::string start = kTicketStart;
+    const std::string end = kTicketEnd;
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    return text.substr(start.size(), text.size() - start.size() - end.size());
+}
+
+TEST(XmlMarger, AddsWhatTheBaseLacksAndKeepsWhatItHas)
+{
+    const std::string a4 =
+        "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:ISOA4\">"
+        "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:Value>210000</psf:Value>"
+        "</psf:ScoredProperty></psf:Option></psf:Feature>";
+    const std::string letterWidth =
+        "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:ISOA4\">"
+        "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:Value>215900</psf:Value>"
+        "</psf:ScoredProperty><psf:ScoredProperty name=\"psk:MediaSizeHeight\">"
+        "<psf:Value>297000</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>";
+    const std::string tray = "<psf:Feature name=\"psk:JobInputBin\"><psf:Option name=\"psk:Tray1\"/></psf:Feature>";
+    const std::string icm =
+        "<psf:Feature name=\"ns0000:JobIcmMode\"><psf:Option name=\"ns0000:ZqAcct\"/>"
+        "</psf:Feature>";
+    const std::string bareOption =
+        "<psf:Feature name=\"psk:PageOutputColor\"><psf:Option name=\"psk:Color\"/>"
+        "</psf:Feature>";
+    const std::string scoredOption =
+        "<psf:Feature name=\"psk:PageOutputColor\"><psf:Option name=\"psk:Color\">"
+        "<psf:ScoredProperty name=\"psk:DeviceBitsPerPixel\"><psf:Value>24</psf:Value>"
+        "</psf:ScoredProperty></psf:Option></psf:Feature>";
+    const struct
+    {
+        const char* what;
+        std::string base;
+        std::string target;
+        std::string result;
+    } kCases[] = {
+        {"missing features go last, in target order", a4, icm + tray, a4 + icm + tray},
+        {"a Value's text stays the base's; a missing sibling is added", a4, letterWidth,
+         "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:ISOA4\">"
+         "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:Value>210000</psf:Value></psf:ScoredProperty>"
+         "<psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:Value>297000</psf:Value></psf:ScoredProperty>"
+         "</psf:Option></psf:Feature>"},
+        {"an option without children takes none", bareOption, scoredOption, bareOption},
+        {"an option selected differently is another option", tray,
+         "<psf:Feature name=\"psk:JobInputBin\"><psf:Option name=\"psk:Manual\"/></psf:Feature>",
+         "<psf:Feature name=\"psk:JobInputBin\"><psf:Option name=\"psk:Tray1\"/>"
+         "<psf:Option name=\"psk:Manual\"/></psf:Feature>"},
+        {"a target child matching two base children goes into both",
+         "<psf:Feature name=\"psk:X\"><psf:Value>1</psf:Value><psf:Value>2</psf:Value></psf:Feature>",
+         "<psf:Feature name=\"psk:X\"><psf:Value>3<psf:Property name=\"psk:P\"/></psf:Value></psf:Feature>",
+         "<psf:Feature name=\"psk:X\"><psf:Value>1<psf:Property name=\"psk:P\"/></psf:Value>"
+         "<psf:Value>2<psf:Property name=\"psk:P\"/></psf:Value></psf:Feature>"},
+    };
+    for (const auto& c : kCases)
+    {
+        EXPECT_EQ(Merged(c.base, c.target), c.result) << c.what;
+    }
+}
+
+TEST(XmlMarger, GivesMatchedNodesTheTargetsDeclarations)
+{
+    ComPtr<IXMLDOMDocument2> base = Load(Ticket("<psf:Feature name=\"psk:JobInputBin\"/>"));
+    ComPtr<IXMLDOMDocument2> target =
+        Load(std::string("<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/"
+                         "printschemaframework\" xmlns:ns0000=\"urn:driver\">") +
+             "<psf:Feature name=\"ns0000:JobIcmMode\"><psf:Option name=\"ns0000:ZqAcct\"/></psf:Feature>" + kTicketEnd);
+    base::xps::printschema::PrintTicketStructureComparator comparator;
+    base::xml::XmlMarger(&comparator).Merge(base.Get(), target.Get());
+    ComPtr<IXMLDOMElement> root;
+    base->get_documentElement(&root);
+    ATL::CComVariant uri;
+    EXPECT_EQ(root->getAttribute(ATL::CComBSTR(L"xmlns:ns0000"), &uri), S_OK);
+    EXPECT_STREQ(uri.bstrVal, L"urn:driver");
+    EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobIcmMode"), "ns0000:ZqAcct") << Xml(root.Get());
+}
+
+TEST(XmlMarger, FailsForRootsOfAnotherPrefixAndNullArguments)
+{
+    ComPtr<IXMLDOMDocument2> base = Load(Ticket(""));
+    // Same namespace, another prefix: the roots differ, and a document takes no second root.
+    ComPtr<IXMLDOMDocument2> target =
+        Load("<p:PrintTicket xmlns:p=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\"/>");
+    base::xps::printschema::PrintTicketStructureComparator comparator;
+    base::xml::XmlMarger marger(&comparator);
+    EXPECT_THROW(marger.Merge(base.Get(), target.Get()), base::exception::HresultError);
+    EXPECT_THROW(marger.Merge(nullptr, target.Get()), std::invalid_argument);
+    EXPECT_THROW(marger.Merge(base.Get(), nullptr), std::invalid_argument);
+}
+
+}  // namespace
