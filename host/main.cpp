@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     }
     catch (const host::JobError& e)
     {
-        std::fprintf(stderr, "teskprint: %s\n", e.what());
+        // The host's own trouble names no one else.
+        std::fprintf(stderr, "teskprint: %s\n", e.Who() == "teskprint" ? e.Cause().c_str() : e.what());
         status = kExitFailed;
     }
     catch (const std::exception& e)

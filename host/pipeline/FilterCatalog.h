@@ -26,6 +26,8 @@ struct FilterDescription
     StreamKind writes;
 };
 
+// One of the driver's five, or a filter that the environment variable TESK_TEST_FILTERS describes (for the tests
+// of the pipeline: "name:reads:writes:class-id", entries separated by commas).
 std::optional<FilterDescription> FindFilter(std::string_view name);
 // All five, in the order the driver's pipeline runs them.
 std::vector<std::string> DefaultChain();

@@ -1,7 +1,11 @@
 #include "pipeline/Job.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -14,7 +18,15 @@
 #include "pipeline/ByteChannel.h"
 #include "pipeline/FileStreams.h"
 #include "pipeline/FilterCatalog.h"
+#include "pipeline/JobFolder.h"
+#include "pipeline/Packing.h"
+#include "pipeline/PartChannel.h"
 #include "pipeline/PropertyBag.h"
+#include "pipeline/TicketOverlay.h"
+#include "pipeline/UserTicket.h"
+#include "render/RasterizationService.h"
+#include "xps/PackageError.h"
+#include "xps/PartStreams.h"
 
 namespace host
 {
@@ -103,6 +115,22 @@ private:
     ComPtr<IUnknown> m_writer;
 };
 
+// Why a filter failed, as the thread that ran it knows: a part that could not be read is the cause that matters,
+// then what the filter last wrote as an error, then its HRESULT.
+std::string FailureOfThread(HRESULT hr)
+{
+    std::string text = xps::LastReadFailureOfThread();
+    if (text.empty())
+    {
+        text = tesklayer::LastErrorTextOfThread();
+    }
+    if (text.empty())
+    {
+        text = FAILED(hr) ? HresultText(hr) : std::string("stopped the job");
+    }
+    return text;
+}
+
 class ManagerControl final : public ComObject<IPrintPipelineManagerControl>
 {
 public:
@@ -110,10 +138,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE RequestShutdown(HRESULT hrReason, IImgErrorInfo*) override
     {
-        const std::string text = tesklayer::LastErrorTextOfThread();
-        m_job.ReportFailure(m_filter, !text.empty()      ? text
-                                      : FAILED(hrReason) ? HresultText(hrReason)
-                                                         : std::string("stopped the job"));
+        m_job.ReportFailure(m_filter, FailureOfThread(hrReason));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE FilterFinished() override { return S_OK; }
@@ -131,6 +156,59 @@ struct LoadedFilter
     HRESULT result = S_OK;
 };
 
+// One step of the job: a filter, or the host's unpacking or packing where the kinds of stream differ.
+struct Stage
+{
+    enum class Kind
+    {
+        Filter,
+        Unpack,
+        Pack,
+    };
+    Kind kind;
+    std::size_t filter = 0;  // for a filter
+    StreamKind reads = StreamKind::Bytes;
+    StreamKind writes = StreamKind::Bytes;
+};
+
+// What lies between two stages: bytes or parts.
+struct Link
+{
+    std::shared_ptr<ByteChannel> bytes;
+    std::shared_ptr<PartChannel> parts;
+
+    bool IsClosed() const { return bytes ? bytes->IsClosed() : parts->IsClosed(); }
+    void Cancel() const
+    {
+        if (bytes)
+        {
+            bytes->Cancel();
+        }
+        else
+        {
+            parts->Cancel();
+        }
+    }
+};
+
+std::string ReadUserTicket(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        throw JobError(path, "cannot read the user's ticket");
+    }
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 struct Job::Impl
@@ -142,9 +220,14 @@ struct Job::Impl
     std::atomic<bool> cancelled{false};
 
     std::vector<LoadedFilter> filters;
-    std::vector<std::shared_ptr<ByteChannel>> channels;
+    std::vector<Stage> stages;
+    std::vector<Link> links;  // links[k] lies between stages[k] and stages[k + 1]
+    std::unique_ptr<JobFolder> folder;
+    std::shared_ptr<xps::PartStore> store;
+    std::unique_ptr<TicketOverlay> overlay;
     std::unique_ptr<OutputFile> output;
     HANDLE printer = nullptr;
+    HANDLE userToken = nullptr;
 
     void Fail(const std::string& who, const std::string& cause)
     {
@@ -186,7 +269,7 @@ void Job::Run()
     Impl& job = *m_impl;
     const auto cancelled = [&] { return job.cancelled.load() || m_cancelSignal.load() != 0; };
 
-    // Which filters, and whether each one's input is what the one before it writes.
+    // Which filters, and where the host must unpack or pack between them.
     for (const std::string& name : m_settings.filters)
     {
         const auto description = FindFilter(name);
@@ -200,15 +283,33 @@ void Job::Run()
     {
         throw JobError("teskprint", "no filter to run");
     }
+    StreamKind current = StreamKind::Bytes;  // the job's input file
+    if (m_settings.ticket)
+    {
+        // The ticket goes into the job's package, so the input is unpacked even for a filter that reads bytes.
+        job.overlay = std::make_unique<TicketOverlay>(*m_settings.ticket);
+        job.stages.push_back({Stage::Kind::Unpack, 0, StreamKind::Bytes, StreamKind::Parts});
+        current = StreamKind::Parts;
+    }
     for (std::size_t i = 0; i < job.filters.size(); ++i)
     {
         const FilterDescription& filter = job.filters[i].description;
-        const StreamKind before = i == 0 ? StreamKind::Bytes : job.filters[i - 1].description.writes;
-        if (filter.reads != before || (i + 1 == job.filters.size() && filter.writes != StreamKind::Bytes))
+        if (filter.reads != current)
         {
-            throw JobError(filter.name, "its XPS parts cannot be carried to or from the neighbouring stage");
+            job.stages.push_back(current == StreamKind::Bytes
+                                     ? Stage{Stage::Kind::Unpack, i, StreamKind::Bytes, StreamKind::Parts}
+                                     : Stage{Stage::Kind::Pack, i, StreamKind::Parts, StreamKind::Bytes});
         }
+        job.stages.push_back({Stage::Kind::Filter, i, filter.reads, filter.writes});
+        current = filter.writes;
     }
+    if (current == StreamKind::Parts)
+    {
+        job.stages.push_back({Stage::Kind::Pack, job.filters.size(), StreamKind::Parts, StreamKind::Bytes});
+    }
+    const bool readsParts =
+        std::any_of(job.filters.begin(), job.filters.end(),
+                    [](const LoadedFilter& loaded) { return loaded.description.reads == StreamKind::Parts; });
 
     // Load every library through its two exports.
     for (LoadedFilter& loaded : job.filters)
@@ -264,63 +365,204 @@ void Job::Run()
         bag->AddProperty(L"PrinterName", &value);
         VariantClear(&value);
     }
-
-    // The streams: the input file, a channel between each two filters, the output file.
-    ComPtr<IPrintReadStream> input = OpenInputStream(m_settings.input, job.cancelled);
-    job.output = std::make_unique<OutputFile>(m_settings.output, job.cancelled);
-    std::vector<ComPtr<IUnknown>> readers{input};
-    std::vector<ComPtr<IUnknown>> writers;
-    for (std::size_t i = 1; i < job.filters.size(); ++i)
+    if (!m_settings.fallback)
     {
-        job.channels.push_back(std::make_shared<ByteChannel>());
-        writers.push_back(MakeChannelWriter(job.channels.back()));
-        readers.push_back(MakeChannelReader(job.channels.back()));
+        // A platform without the service (--fallback) simply lacks the property.
+        const ComPtr<IXpsRasterizationFactory> rasterization = render::CreateRasterizationFactory();
+        if (!rasterization)
+        {
+            throw std::bad_alloc();
+        }
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_UNKNOWN;
+        value.punkVal = rasterization.Get();
+        bag->AddProperty(L"MS_IXpsRasterizationFactory", &value);
     }
-    writers.push_back(job.output->Stream());
+    if (readsParts)
+    {
+        const ComPtr<IUnknown> userTicket =
+            MakeUserTicketFactory(ReadUserTicket(m_settings.driverFolder + "/" + kUserTicketFile));
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_UNKNOWN;
+        value.punkVal = userTicket.Get();
+        bag->AddProperty(L"PerUserPrintTicket", &value);
+        job.userToken = tesklayer::CreateUserToken(m_settings.user);
+        if (!job.userToken)
+        {
+            throw JobError("teskprint", "no security token for the user");
+        }
+        value.vt = VT_UI8;
+        value.ullVal = reinterpret_cast<std::uintptr_t>(job.userToken);
+        bag->AddProperty(L"UserSecurityToken", &value);
+    }
+
+    // The streams: the input file, a channel between each two stages, the output file.
+    const bool unpacks = std::any_of(job.stages.begin(), job.stages.end(),
+                                     [](const Stage& stage) { return stage.kind != Stage::Kind::Filter; });
+    if (unpacks || readsParts)
+    {
+        job.folder = std::make_unique<JobFolder>();
+        try
+        {
+            job.store = xps::PartStore::Create(job.folder->Path());
+        }
+        catch (const xps::PackageError& e)
+        {
+            throw JobError("teskprint", e.what());
+        }
+    }
+    const bool inputInPlace =
+        job.stages.front().kind == Stage::Kind::Unpack && m_settings.input != "-" && IsRegularFile(m_settings.input);
+    ComPtr<IPrintReadStream> input;
+    if (!inputInPlace)
+    {
+        input = OpenInputStream(m_settings.input, job.cancelled);
+    }
+    job.output = std::make_unique<OutputFile>(m_settings.output, job.cancelled);
+    for (std::size_t k = 0; k + 1 < job.stages.size(); ++k)
+    {
+        Link link;
+        if (job.stages[k].writes == StreamKind::Bytes)
+        {
+            link.bytes = std::make_shared<ByteChannel>();
+        }
+        else
+        {
+            link.parts = std::make_shared<PartChannel>();
+        }
+        job.links.push_back(std::move(link));
+    }
+    const auto readerOf = [&](std::size_t k) -> ComPtr<IUnknown>
+    {
+        if (k == 0)
+        {
+            return input;
+        }
+        const Link& link = job.links[k - 1];
+        return link.bytes ? ComPtr<IUnknown>(MakeChannelReader(link.bytes))
+                          : ComPtr<IUnknown>(MakePartProvider(link.parts));
+    };
+    const auto writerOf = [&](std::size_t k) -> ComPtr<IUnknown>
+    {
+        if (k + 1 == job.stages.size())
+        {
+            return job.output->Stream();
+        }
+        const Link& link = job.links[k];
+        return link.bytes ? ComPtr<IUnknown>(MakeChannelWriter(link.bytes))
+                          : ComPtr<IUnknown>(MakePartConsumer(link.parts, job.store));
+    };
+    const auto outputClosed = [&](std::size_t k)
+    { return k + 1 == job.stages.size() ? job.output->IsClosed() : job.links[k].IsClosed(); };
+    // Who a host stage's trouble is about: the package it reads, or the filter whose parts it packs.
+    const auto sourceName = [&](std::size_t k) -> std::string
+    {
+        if (k == 0)
+        {
+            return m_settings.input == "-" ? std::string("stdin") : m_settings.input;
+        }
+        const Stage& before = job.stages[k - 1];
+        return before.kind == Stage::Kind::Filter ? job.filters[before.filter].description.name + "'s output"
+                                                  : std::string("teskprint");
+    };
 
     const auto stopEverything = [&]
     {
         job.cancelled = true;
-        for (const auto& channel : job.channels)
+        for (const Link& link : job.links)
         {
-            channel->Cancel();
+            link.Cancel();
         }
     };
 
-    for (std::size_t i = 0; i < job.filters.size(); ++i)
+    std::vector<std::function<void()>> hostStages;
+    for (std::size_t k = 0; k < job.stages.size(); ++k)
     {
-        auto communicator = MakeObject<Communicator>(readers[i], writers[i]);
-        auto control = MakeObject<ManagerControl>(*this, i);
-        tesklayer::ClearErrorTextOfThread();
-        const HRESULT hr = job.filters[i].filter->InitializeFilter(communicator.Get(), bag.Get(), control.Get());
-        if (FAILED(hr))
+        const Stage& stage = job.stages[k];
+        if (stage.kind == Stage::Kind::Filter)
         {
-            const std::string text = tesklayer::LastErrorTextOfThread();
-            throw JobError(job.filters[i].description.name, text.empty() ? HresultText(hr) : text);
+            auto communicator = MakeObject<Communicator>(readerOf(k), writerOf(k));
+            auto control = MakeObject<ManagerControl>(*this, stage.filter);
+            tesklayer::ClearErrorTextOfThread();
+            const HRESULT hr =
+                job.filters[stage.filter].filter->InitializeFilter(communicator.Get(), bag.Get(), control.Get());
+            if (FAILED(hr))
+            {
+                const std::string text = tesklayer::LastErrorTextOfThread();
+                throw JobError(job.filters[stage.filter].description.name, text.empty() ? HresultText(hr) : text);
+            }
+            continue;
         }
+        if (stage.kind == Stage::Kind::Unpack)
+        {
+            PackageSource source{sourceName(k), inputInPlace && k == 0 ? m_settings.input : std::string(), nullptr};
+            if (source.path.empty())
+            {
+                readerOf(k).As(&source.stream);
+            }
+            const TicketOverlay* overlay = k == 0 ? job.overlay.get() : nullptr;
+            hostStages.push_back([&job, source, overlay, k]
+                                 { Unpack(source, *job.folder, job.store, *job.links[k].parts, overlay); });
+            continue;
+        }
+        ComPtr<IPrintWriteStream> out;
+        writerOf(k).As(&out);
+        const std::string who = job.filters[job.stages[k - 1].filter].description.name;
+        hostStages.push_back([&job, out, who, k] { Pack(*job.links[k - 1].parts, *job.folder, *out.Get(), who); });
     }
-    readers.clear();
-    writers.clear();
     input.Reset();
 
     std::vector<std::thread> threads;
-    job.running = job.filters.size();
-    for (std::size_t i = 0; i < job.filters.size(); ++i)
+    job.running = job.stages.size();
+    std::size_t nextHostStage = 0;
+    for (std::size_t k = 0; k < job.stages.size(); ++k)
     {
+        const Stage& stage = job.stages[k];
+        if (stage.kind != Stage::Kind::Filter)
+        {
+            threads.emplace_back(
+                [&job, &cancelled, run = hostStages[nextHostStage++]]
+                {
+                    try
+                    {
+                        run();
+                    }
+                    catch (const JobError& e)
+                    {
+                        if (!cancelled())
+                        {
+                            job.Fail(e.Who(), e.Cause());
+                        }
+                    }
+                    catch (const std::exception& e)
+                    {
+                        if (!cancelled())
+                        {
+                            job.Fail("teskprint", e.what());
+                        }
+                    }
+                    std::lock_guard lock(job.mutex);
+                    --job.running;
+                    job.changed.notify_all();
+                });
+            continue;
+        }
         threads.emplace_back(
-            [&job, i]
+            [&job, &outputClosed, k, i = stage.filter]
             {
                 LoadedFilter& loaded = job.filters[i];
                 tesklayer::ClearErrorTextOfThread();
+                xps::ClearReadFailureOfThread();
                 loaded.result = loaded.filter->StartOperation();
                 if (FAILED(loaded.result))
                 {
-                    const std::string text = tesklayer::LastErrorTextOfThread();
-                    job.Fail(loaded.description.name, text.empty() ? HresultText(loaded.result) : text);
+                    job.Fail(loaded.description.name, FailureOfThread(loaded.result));
                 }
-                else if (!(i < job.channels.size() ? job.channels[i]->IsClosed() : job.output->IsClosed()))
+                else if (!outputClosed(k))
                 {
-                    // Its output may be incomplete, and the next filter would wait for the rest for ever.
+                    // Its output may be incomplete, and the next stage would wait for the rest for ever.
                     job.Fail(loaded.description.name, "returned without closing its output");
                 }
                 std::lock_guard lock(job.mutex);
@@ -354,6 +596,8 @@ void Job::Run()
         {
             loaded.filter.Reset();
         }
+        bag.Reset();
+        job.links.clear();
         for (LoadedFilter& loaded : job.filters)
         {
             if (loaded.module)
@@ -363,9 +607,15 @@ void Job::Run()
             }
         }
         tesklayer::ClosePrinter(job.printer);
+        if (job.userToken)
+        {
+            tesklayer::CloseUserToken(job.userToken);
+            job.userToken = nullptr;
+        }
     };
 
-    if (cancelled() && !job.failure)
+    // A signal comes first: what failed after it failed because the job was being stopped.
+    if (m_cancelSignal.load() != 0 || (cancelled() && !job.failure))
     {
         job.output->Discard();
         release();

@@ -29,7 +29,17 @@ struct JobSettings
 class JobError : public std::runtime_error
 {
 public:
-    JobError(const std::string& who, const std::string& cause) : std::runtime_error(who + ": " + cause) {}
+    JobError(const std::string& who, const std::string& cause)
+        : std::runtime_error(who + ": " + cause), m_who(who), m_cause(cause)
+    {
+    }
+
+    const std::string& Who() const { return m_who; }
+    const std::string& Cause() const { return m_cause; }
+
+private:
+    std::string m_who;
+    std::string m_cause;
 };
 
 class Job

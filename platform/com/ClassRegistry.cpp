@@ -64,8 +64,7 @@ ClassCreator FindLayerClass(REFCLSID clsid)
 
 extern "C"
 {
-    HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
-                                    LPVOID* ppv)
+    HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)
     {
         if (!ppv)
         {

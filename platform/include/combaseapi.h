@@ -18,6 +18,5 @@ extern "C"
     // A new object of the class, asked for the interface riid. E_POINTER for a null ppv; CLASS_E_NOAGGREGATION
     // when pUnkOuter is given; REGDB_E_CLASSNOTREG for a class the layer lacks or a context without
     // CLSCTX_INPROC_SERVER. *ppv is null on every failure.
-    HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
-                                    LPVOID* ppv);
+    HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 }

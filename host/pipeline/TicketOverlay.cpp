@@ -1,0 +1,154 @@
+#include "pipeline/TicketOverlay.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <prntvpt.h>
+
+#include "com/ComObject.h"
+#include "pipeline/Job.h"
+#include "xps/Limits.h"
+#include "xps/PartContent.h"
+#include "xps/PartName.h"
+#include "xps/Parts.h"
+
+namespace host
+{
+namespace
+{
+
+using Microsoft::WRL::ComPtr;
+
+constexpr wchar_t kPrinterName[] = L"TESK";
+constexpr DWORD kSchemaVersion = 1;
+constexpr char kEmptyTicket[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+    "version=\"1\"/>";
+constexpr char kOverlayLeaf[] = "Job_PT_overlay.xml";
+
+class Provider
+{
+public:
+    explicit Provider(const std::string& who) : m_who(who)
+    {
+        const HRESULT hr = PTOpenProvider(kPrinterName, kSchemaVersion, &m_provider);
+        if (FAILED(hr))
+        {
+            throw JobError(who, "cannot open the Print Ticket provider");
+        }
+    }
+    Provider(const Provider&) = delete;
+    Provider& operator=(const Provider&) = delete;
+    ~Provider() { PTCloseProvider(m_provider); }
+
+    HPTPROVIDER Get() const { return m_provider; }
+
+private:
+    std::string m_who;
+    HPTPROVIDER m_provider = nullptr;
+};
+
+ComPtr<IStream> StreamOf(const std::string& bytes)
+{
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)))
+    {
+        throw std::bad_alloc();
+    }
+    ULONG written = 0;
+    if (FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) || written != bytes.size())
+    {
+        throw std::bad_alloc();
+    }
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+std::string BytesOf(IStream& stream)
+{
+    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    std::string bytes;
+    char buffer[16384];
+    ULONG read = 0;
+    while (SUCCEEDED(stream.Read(buffer, sizeof buffer, &read)) && read > 0)
+    {
+        bytes.append(buffer, read);
+    }
+    return bytes;
+}
+
+std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
+{
+    ComPtr<IPrintReadStream> stream;
+    if (FAILED(ticket.GetStream(&stream)))
+    {
+        throw JobError(who, "cannot read the job's ticket");
+    }
+    std::string bytes;
+    char buffer[16384];
+    for (BOOL end = FALSE; !end;)
+    {
+        ULONG read = 0;
+        if (FAILED(stream->ReadBytes(buffer, sizeof buffer, &read, &end)))
+        {
+            throw JobError(who, "cannot read the job's ticket");
+        }
+        bytes.append(buffer, read);
+        if (read == 0 || bytes.size() > xps::kMaxStructureBytes)
+        {
+            break;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TicketOverlay::TicketOverlay(const std::string& path) : m_path(path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        throw JobError(path, "cannot read the ticket");
+    }
+    m_ticket.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void TicketOverlay::Apply(IFixedDocumentSequence* sequence) const
+{
+    ComPtr<IPartPrintTicket> own;
+    std::string base = kEmptyTicket;
+    std::string name = "/Metadata/" + std::string(kOverlayLeaf);
+    if (SUCCEEDED(sequence->GetPrintTicket(&own)) && own)
+    {
+        base = TicketBytes(*own.Get(), m_path);
+        const std::string ownName = xps::NameOfPart(own.Get());
+        if (!ownName.empty())
+        {
+            name = std::string(xps::FolderOf(ownName)) + kOverlayLeaf;
+        }
+    }
+
+    const Provider provider(m_path);
+    const ComPtr<IStream> baseStream = StreamOf(base);
+    const ComPtr<IStream> deltaStream = StreamOf(m_ticket);
+    const ComPtr<IStream> result = StreamOf("");
+    BSTR message = nullptr;
+    const HRESULT hr = PTMergeAndValidatePrintTicket(provider.Get(), baseStream.Get(), deltaStream.Get(), kPTJobScope,
+                                                     result.Get(), &message);
+    const std::string reason = message ? xps::Narrow(message) : "";
+    SysFreeString(message);
+    if (FAILED(hr))
+    {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
+        throw JobError(m_path, "not a print ticket that can be laid over the job's: " +
+                                   (reason.empty() ? std::string("error ") + code : reason));
+    }
+    const auto merged =
+        MakeObject<xps::TicketPart>(name, xps::MakeMemoryContent(BytesOf(*result.Get())), Compression_Normal);
+    sequence->SetPrintTicket(merged.Get());
+}
+
+}  // namespace host

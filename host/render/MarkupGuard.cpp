@@ -1,0 +1,383 @@
+#include "render/MarkupGuard.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include <libxml/xmlreader.h>
+
+namespace host::render
+{
+namespace
+{
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number of XPS markup: [+-] digits [. digits] [e [+-] digits], or one that starts at the point.
+std::size_t NumberLength(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i]))
+    {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.')
+    {
+        ++i;
+        while (i < text.size() && IsDigit(text[i]))
+        {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+    {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+        {
+            ++j;
+        }
+        const std::size_t exponentStart = j;
+        while (j < text.size() && IsDigit(text[j]))
+        {
+            ++j;
+        }
+        if (j == exponentStart)
+        {
+            return 0;
+        }
+        i = j;
+    }
+    return i;
+}
+
+// How many numbers one use of a command takes; 0 for close, -1 for no command.
+int Arity(char command)
+{
+    switch (command)
+    {
+        case 'M':
+        case 'm':
+        case 'L':
+        case 'l':
+            return 2;
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v':
+            return 1;
+        case 'C':
+        case 'c':
+            return 6;
+        case 'Q':
+        case 'q':
+        case 'S':
+        case 's':
+            return 4;
+        case 'A':
+        case 'a':
+            return 7;
+        case 'Z':
+        case 'z':
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+struct ReaderDeleter
+{
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+
+void IgnoreError(void*, xmlErrorPtr) {}
+
+bool IsGeometryAttribute(std::string_view name)
+{
+    return name == "Data" || name == "Figures" || name == "Clip";
+}
+
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        while (start < text.size() && IsSpace(text[start]))
+        {
+            ++start;
+        }
+        std::size_t end = start;
+        while (end < text.size() && !IsSpace(text[end]))
+        {
+            ++end;
+        }
+        if (end > start)
+        {
+            words.push_back(text.substr(start, end - start));
+        }
+        start = end;
+    }
+    return words;
+}
+
+// "ContextColor /a.icc 1,0.5,0.2,0.1" in a colour, "{ColorConvertedBitmap /i.tif /a.icc}" as an image source.
+void NoteColorProfiles(std::string_view value, std::vector<std::string>& profiles)
+{
+    constexpr std::string_view kContextColor = "ContextColor";
+    constexpr std::string_view kConvertedBitmap = "{ColorConvertedBitmap";
+    const std::vector<std::string_view> words = Words(value);
+    if (words.size() >= 2 && words[0] == kContextColor)
+    {
+        profiles.emplace_back(words[1]);
+    }
+    if (words.size() >= 3 && words[0] == kConvertedBitmap)
+    {
+        std::string_view profile = words[2];
+        if (!profile.empty() && profile.back() == '}')
+        {
+            profile.remove_suffix(1);
+        }
+        profiles.emplace_back(profile);
+    }
+}
+
+}  // namespace
+
+bool IsSoundGeometry(const std::string& data)
+{
+    std::string_view text(data);
+    const auto skipSeparators = [&]
+    {
+        while (!text.empty() && (IsSpace(text.front()) || text.front() == ','))
+        {
+            text.remove_prefix(1);
+        }
+    };
+    skipSeparators();
+    // An optional fill rule first: F0 or F1.
+    if (!text.empty() && text.front() == 'F')
+    {
+        text.remove_prefix(1);
+        skipSeparators();
+        if (text.empty() || (text.front() != '0' && text.front() != '1'))
+        {
+            return false;
+        }
+        text.remove_prefix(1);
+        skipSeparators();
+    }
+    while (!text.empty())
+    {
+        const int arity = Arity(text.front());
+        if (arity < 0)
+        {
+            return false;
+        }
+        text.remove_prefix(1);
+        // A command repeats for as many whole groups of numbers as follow it; it needs one group at least.
+        int numbers = 0;
+        skipSeparators();
+        while (!text.empty() && Arity(text.front()) < 0 && text.front() != 'F')
+        {
+            const std::size_t length = NumberLength(text);
+            if (length == 0)
+            {
+                return false;
+            }
+            text.remove_prefix(length);
+            ++numbers;
+            skipSeparators();
+        }
+        if (arity == 0 ? numbers != 0 : numbers == 0 || numbers % arity != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSoundIndices(const std::string& indices)
+{
+    // Mappings split by ';', each [(count[:count])][index][,[advance][,[u offset][,[v offset]]]].
+    std::string_view text(indices);
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        std::string_view mapping = text.substr(start, end - start);
+        const auto trim = [](std::string_view& part)
+        {
+            while (!part.empty() && IsSpace(part.front()))
+            {
+                part.remove_prefix(1);
+            }
+            while (!part.empty() && IsSpace(part.back()))
+            {
+                part.remove_suffix(1);
+            }
+        };
+        trim(mapping);
+        const auto integer = [](std::string_view& part)
+        {
+            std::size_t i = 0;
+            while (i < part.size() && IsDigit(part[i]))
+            {
+                ++i;
+            }
+            part.remove_prefix(i);
+            return i > 0;
+        };
+        if (!mapping.empty() && mapping.front() == '(')
+        {
+            mapping.remove_prefix(1);
+            if (!integer(mapping))
+            {
+                return false;
+            }
+            if (!mapping.empty() && mapping.front() == ':')
+            {
+                mapping.remove_prefix(1);
+                if (!integer(mapping))
+                {
+                    return false;
+                }
+            }
+            if (mapping.empty() || mapping.front() != ')')
+            {
+                return false;
+            }
+            mapping.remove_prefix(1);
+        }
+        integer(mapping);
+        for (int field = 0; field < 3 && !mapping.empty(); ++field)
+        {
+            if (mapping.front() != ',')
+            {
+                return false;
+            }
+            mapping.remove_prefix(1);
+            trim(mapping);
+            const std::size_t length = NumberLength(mapping);
+            mapping.remove_prefix(length);
+            trim(mapping);
+        }
+        if (!mapping.empty())
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string ResolveReference(const std::string& base, const std::string& reference)
+{
+    std::vector<std::string> segments;
+    std::string_view rest(reference);
+    if (rest.empty() || rest.front() != '/')
+    {
+        // Relative to the folder of the base part.
+        std::string_view folder(base);
+        folder = folder.substr(0, folder.rfind('/') + 1);
+        std::size_t start = 1;
+        while (start < folder.size())
+        {
+            const std::size_t slash = folder.find('/', start);
+            segments.emplace_back(folder.substr(start, slash - start));
+            start = slash + 1;
+        }
+    }
+    std::size_t start = 0;
+    while (start <= rest.size())
+    {
+        const std::size_t slash = std::min(rest.find('/', start), rest.size());
+        const std::string_view segment = rest.substr(start, slash - start);
+        if (segment == "..")
+        {
+            if (segments.empty())
+            {
+                return {};
+            }
+            segments.pop_back();
+        }
+        else if (!segment.empty() && segment != ".")
+        {
+            segments.emplace_back(segment);
+        }
+        start = slash + 1;
+    }
+    std::string name;
+    for (const std::string& segment : segments)
+    {
+        name += "/" + segment;
+    }
+    return name;
+}
+
+MarkupFindings ExamineMarkup(const std::vector<std::byte>& markup)
+{
+    MarkupFindings findings;
+    if (markup.empty() || markup.size() > std::size_t(std::numeric_limits<int>::max()))
+    {
+        return findings;
+    }
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
+        xmlReaderForMemory(reinterpret_cast<const char*>(markup.data()), int(markup.size()), nullptr, nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!reader)
+    {
+        return findings;
+    }
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), &IgnoreError, nullptr);
+    while (findings.malformed.empty() && xmlTextReaderRead(reader.get()) == 1)
+    {
+        if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT)
+        {
+            continue;
+        }
+        const std::string element = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get()));
+        while (xmlTextReaderMoveToNextAttribute(reader.get()) == 1)
+        {
+            const std::string_view name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get()));
+            const xmlChar* rawValue = xmlTextReaderConstValue(reader.get());
+            const std::string value = rawValue ? reinterpret_cast<const char*>(rawValue) : "";
+            // "{StaticResource key}" names geometry kept elsewhere.
+            const bool reference = !value.empty() && value.front() == '{';
+            if (IsGeometryAttribute(name) && !reference && !IsSoundGeometry(value))
+            {
+                findings.malformed =
+                    "malformed geometry in " + element + "." + std::string(name) + ": \"" + value + "\"";
+                break;
+            }
+            if (element == "Glyphs" && name == "Indices" && !IsSoundIndices(value))
+            {
+                findings.malformed = "malformed glyph indices: \"" + value + "\"";
+                break;
+            }
+            NoteColorProfiles(value, findings.colorProfiles);
+        }
+    }
+    return findings;
+}
+
+}  // namespace host::render

@@ -1,0 +1,632 @@
+#include "render/PageDrawing.h"
+
+#include "render/MarkupGuard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include <mupdf/fitz.h>
+
+// MuPDF's XPS reader; the only document handler the drawing registers, so that nothing else gets linked in.
+extern "C" fz_document_handler xps_document_handler;
+
+namespace host::render
+{
+namespace
+{
+
+// Points are MuPDF's unit: 72 a inch, where XPS units are 96 an inch.
+constexpr float kPointsPerInch = 72.0f;
+constexpr float kPointsPerXpsUnit = 72.0f / 96.0f;
+constexpr int kFullAntialiasBits = 8;
+constexpr std::uint8_t kWhite = 0xFF;
+constexpr int kBytesPerPixel = 4;
+// The drawing is asked whether to go on before each strip of this many lines: at 600 dpi about a centimetre.
+constexpr int kStripLines = 256;
+
+constexpr const char* kPackageMagic = "xps";
+constexpr const char* kStructureFolder = "/TeskRender";
+constexpr const char* kFontType = "application/vnd.ms-opentype";
+constexpr const char* kObfuscatedFontType = "application/vnd.ms-package.obfuscated-opentype";
+
+// MuPDF warnings that mean part of the page was left out, by how they begin. Any other warning changes nothing
+// that is drawn (or is followed by one of these when it does).
+constexpr struct
+{
+    std::string_view start;
+    DrawingFault fault;
+} kLossWarnings[] = {
+    {"cannot find font resource part", DrawingFault::MissingPart},
+    {"cannot load font resource", DrawingFault::BadFont},
+    {"cannot decode image resource", DrawingFault::BadImage},
+    {"cannot find image source attribute", DrawingFault::Markup},
+    {"cannot find image source", DrawingFault::MissingPart},
+    {"cannot find icc profile uri", DrawingFault::Markup},
+    {"cannot find component values", DrawingFault::Markup},
+    {"expected ResourceDictionary element", DrawingFault::Markup},
+    {"cannot find all pieces for part", DrawingFault::MissingPart},
+    {"Ignoring error during interpretation", DrawingFault::Drawing},
+    {"cannot render glyph", DrawingFault::Drawing},
+};
+
+bool StartsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+std::string EscapeAttribute(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    c = FoldAscii(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// MuPDF restores a font whose part name holds ".odttf" or ".ODTTF" (and only then) with the key made of the first
+// 32 hexadecimal digits after the name's last slash, whatever else stands between them. The fonts we are given
+// are never obfuscated, so a font that MuPDF will restore is obfuscated here by the same rule; when the name
+// yields no key, MuPDF leaves the bytes as they are (and says so in a warning that is harmless then).
+bool PrepareFontForMuPdf(const std::string& name, std::vector<std::byte>& font)
+{
+    constexpr std::size_t kKeyDigits = 32;
+    constexpr std::size_t kKeyBytes = kKeyDigits / 2;
+    constexpr std::size_t kObfuscatedBytes = 32;
+    if (name.find(".odttf") == std::string::npos && name.find(".ODTTF") == std::string::npos)
+    {
+        return false;
+    }
+    std::string digits;
+    for (std::size_t i = name.rfind('/') + 1; i < name.size() && digits.size() < kKeyDigits; ++i)
+    {
+        if (HexValue(name[i]) >= 0)
+        {
+            digits += name[i];
+        }
+    }
+    if (digits.size() != kKeyDigits || font.size() < kObfuscatedBytes)
+    {
+        return false;
+    }
+    std::uint8_t key[kKeyBytes];
+    for (std::size_t i = 0; i < kKeyBytes; ++i)
+    {
+        key[i] = std::uint8_t(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
+    }
+    for (std::size_t i = 0; i < kObfuscatedBytes; ++i)
+    {
+        font[i] ^= std::byte(key[kKeyBytes - 1 - i % kKeyBytes]);
+    }
+    return true;
+}
+
+struct ZipEntry
+{
+    std::string name;  // without the leading slash
+    const std::vector<std::byte>* bytes;
+};
+
+// MuPDF reads a colour profile only when it draws with it, and draws in its own colours, without a word, when
+// the profile cannot be read; so each is read here first.
+void WriteZipEntry(fz_context* ctx, fz_zip_writer* zip, const ZipEntry& entry)
+{
+    // Stored, not deflated: the package lives only as long as the drawing, and MuPDF reads it at once.
+    constexpr int kStored = 0;
+    fz_buffer* data = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(entry.bytes->data()),
+                                                     entry.bytes->size());
+    fz_try(ctx)
+    {
+        fz_write_zip_entry(ctx, zip, entry.name.c_str(), data, kStored);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, data);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// Kept apart from the calls that catch MuPDF's errors, whose locals a long jump may clobber.
+void WriteZipEntries(fz_context* ctx, fz_zip_writer* zip, const std::vector<ZipEntry>& entries)
+{
+    for (const ZipEntry& entry : entries)
+    {
+        WriteZipEntry(ctx, zip, entry);
+    }
+}
+
+std::vector<std::byte> ToBytes(const std::string& text)
+{
+    std::vector<std::byte> bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
+}
+
+}  // namespace
+
+struct PageDrawing::State
+{
+    fz_context* ctx = nullptr;
+    fz_buffer* package = nullptr;
+    fz_stream* stream = nullptr;
+    fz_document* document = nullptr;
+    fz_page* page = nullptr;
+    fz_display_list* list = nullptr;
+    fz_matrix ctm = fz_identity;
+    fz_irect pageBox{};
+    fz_irect clip{};
+    bool antialiasGraphics = false;
+    std::vector<std::string> pending;
+    std::vector<std::string> harmless;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State()
+    {
+        if (!ctx)
+        {
+            return;
+        }
+        fz_drop_display_list(ctx, list);
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, document);
+        fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, package);
+        fz_drop_context(ctx);
+    }
+
+    static void OnWarning(void* user, const char* message)
+    {
+        try
+        {
+            static_cast<State*>(user)->pending.emplace_back(message);
+        }
+        catch (...)
+        {
+            // A warning we cannot keep is lost; the drawing goes on.
+        }
+    }
+    // Errors reach us through fz_catch; MuPDF's own report of them is not wanted.
+    static void OnError(void*, const char*) {}
+
+    // Runs MuPDF calls; an error they throw becomes a DrawingError. The body must hold no object with a
+    // destructor, since MuPDF's errors unwind by long jumps.
+    template <class Body>
+    void Call(DrawingFault fault, Body&& body)
+    {
+        fz_try(ctx)
+        {
+            body();
+        }
+        fz_catch(ctx)
+        {
+            // A missing dictionary, for one, is thrown rather than warned of.
+            const std::string message = fz_caught_message(ctx);
+            throw DrawingError(LossOf(message).value_or(fault), message);
+        }
+    }
+
+    static std::optional<DrawingFault> LossOf(const std::string& message)
+    {
+        for (const auto& loss : kLossWarnings)
+        {
+            if (StartsWith(message, loss.start))
+            {
+                return loss.fault;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Ends the drawing at the first warning that tells of a loss.
+    void CheckWarnings()
+    {
+        fz_flush_warnings(ctx);
+        std::vector<std::string> received;
+        received.swap(pending);
+        for (std::string& warning : received)
+        {
+            if (const std::optional<DrawingFault> loss = LossOf(warning))
+            {
+                throw DrawingError(*loss, warning);
+            }
+            harmless.push_back(std::move(warning));
+        }
+    }
+};
+
+namespace
+{
+
+// Debian's MuPDF is built without colour management: it draws a colour of a profile as a device colour of as many
+// components, and never reads the profile. So a profile is only checked for the shape of one: a header of 128
+// bytes that gives the profile's size and carries the signature "acsp", and a tag table inside the profile.
+bool LooksLikeColorProfile(const std::vector<std::byte>& profile)
+{
+    constexpr std::size_t kHeaderSize = 128;
+    constexpr std::size_t kSignatureAt = 36;
+    constexpr std::size_t kTagEntrySize = 12;
+    if (profile.size() < kHeaderSize + 4)
+    {
+        return false;
+    }
+    const auto u32 = [&](std::size_t at)
+    {
+        return std::uint32_t(profile[at]) << 24 | std::uint32_t(profile[at + 1]) << 16 |
+               std::uint32_t(profile[at + 2]) << 8 | std::uint32_t(profile[at + 3]);
+    };
+    const std::uint32_t declaredSize = u32(0);
+    const bool hasSignature = std::memcmp(profile.data() + kSignatureAt, "acsp", 4) == 0;
+    const std::uint64_t tags = u32(kHeaderSize);
+    return hasSignature && declaredSize >= kHeaderSize && declaredSize <= profile.size() &&
+           kHeaderSize + 4 + tags * kTagEntrySize <= declaredSize;
+}
+
+std::unique_ptr<PageDrawing::State> NewState(const DrawingOptions& options)
+{
+    auto state = std::make_unique<PageDrawing::State>();
+    state->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!state->ctx)
+    {
+        throw DrawingError(DrawingFault::NoMemory, "cannot make a drawing context");
+    }
+    fz_context* ctx = state->ctx;
+    fz_set_warning_callback(ctx, &PageDrawing::State::OnWarning, state.get());
+    fz_set_error_callback(ctx, &PageDrawing::State::OnError, nullptr);
+    state->Call(DrawingFault::Drawing, [&] { fz_register_document_handler(ctx, &xps_document_handler); });
+    fz_set_text_aa_level(ctx, options.antialiasText ? kFullAntialiasBits : 0);
+    fz_set_graphics_aa_level(ctx, options.antialiasGraphics ? kFullAntialiasBits : 0);
+    state->antialiasGraphics = options.antialiasGraphics;
+    if (options.minimalLineWidth > 0)
+    {
+        fz_set_graphics_min_line_width(ctx, options.minimalLineWidth);
+    }
+    return state;
+}
+
+// Reads the first page of the opened document into a display list and works out where it lies in pixels.
+void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& options)
+{
+    fz_context* ctx = state.ctx;
+    state.Call(DrawingFault::Markup,
+               [&]
+               {
+                   if (pageIndex < 0 || pageIndex >= fz_count_pages(ctx, state.document))
+                   {
+                       fz_throw(ctx, FZ_ERROR_GENERIC, "the package has no page %d", pageIndex + 1);
+                   }
+                   state.page = fz_load_page(ctx, state.document, pageIndex);
+                   state.list = fz_new_display_list_from_page(ctx, state.page);
+               });
+    state.CheckWarnings();
+
+    const float scale = options.dpi / kPointsPerInch;
+    state.ctm = fz_scale(scale, scale);
+    state.pageBox = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, state.page), state.ctm));
+    state.clip = state.pageBox;
+    if (options.hasClipBox)
+    {
+        const PageBox& box = options.clipBox;
+        const fz_rect points =
+            fz_make_rect(box.x * kPointsPerXpsUnit, box.y * kPointsPerXpsUnit, (box.x + box.width) * kPointsPerXpsUnit,
+                         (box.y + box.height) * kPointsPerXpsUnit);
+        state.clip = fz_round_rect(fz_transform_rect(points, state.ctm));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts, const DrawingOptions& options)
+{
+    if (parts.empty() || parts.front().kind != PartKind::FixedPage)
+    {
+        throw DrawingError(DrawingFault::Markup, "the page's parts begin with no FixedPage");
+    }
+    const std::string pageName = parts.front().name;
+
+    // The parts, each name once (the first holder keeps it), fonts prepared for MuPDF.
+    std::vector<PagePart> stored;
+    struct Reference
+    {
+        std::string from;
+        std::string name;
+    };
+    std::vector<Reference> profileReferences;
+    for (PagePart& part : parts)
+    {
+        if (part.name.size() < 2 || part.name.front() != '/')
+        {
+            throw DrawingError(DrawingFault::Markup, "not an absolute part name: " + part.name);
+        }
+        if (SameName(part.name, "/_rels/.rels") || SameName(part.name, "/[Content_Types].xml"))
+        {
+            throw DrawingError(DrawingFault::Markup, "a resource takes the name of a package part: " + part.name);
+        }
+        if (part.kind == PartKind::FixedPage || part.kind == PartKind::ResourceDictionary)
+        {
+            MarkupFindings findings = ExamineMarkup(part.bytes);
+            if (!findings.malformed.empty())
+            {
+                throw DrawingError(DrawingFault::Markup, part.name + ": " + findings.malformed);
+            }
+            for (const std::string& profile : findings.colorProfiles)
+            {
+                profileReferences.push_back({part.name, profile});
+            }
+        }
+        const bool known = std::any_of(stored.begin(), stored.end(),
+                                       [&](const PagePart& other) { return SameName(other.name, part.name); });
+        if (known)
+        {
+            continue;
+        }
+        stored.push_back(std::move(part));
+        if (stored.back().kind == PartKind::Font)
+        {
+            PagePart& font = stored.back();
+            font.contentType = PrepareFontForMuPdf(font.name, font.bytes) ? kObfuscatedFontType : kFontType;
+        }
+    }
+
+    for (const PagePart& part : stored)
+    {
+        if (part.kind == PartKind::ColorProfile && !LooksLikeColorProfile(part.bytes))
+        {
+            throw DrawingError(DrawingFault::BadColorProfile, "cannot read colour profile '" + part.name + "'");
+        }
+    }
+    for (const Reference& reference : profileReferences)
+    {
+        const std::string name = ResolveReference(reference.from, reference.name);
+        const bool present = std::any_of(stored.begin(), stored.end(),
+                                         [&](const PagePart& part)
+                                         { return part.kind == PartKind::ColorProfile && SameName(part.name, name); });
+        if (!present)
+        {
+            throw DrawingError(DrawingFault::MissingPart,
+                               "cannot find colour profile '" + reference.name + "' named in " + reference.from);
+        }
+    }
+
+    // A document sequence and a document of the one page, under names that no part of the page has.
+    const auto unusedName = [&](const std::string& stem, const std::string& extension)
+    {
+        for (int attempt = 0;; ++attempt)
+        {
+            const std::string name =
+                std::string(kStructureFolder) + "/" + stem + (attempt ? std::to_string(attempt) : "") + extension;
+            if (std::none_of(stored.begin(), stored.end(),
+                             [&](const PagePart& part) { return SameName(part.name, name); }))
+            {
+                return name;
+            }
+        }
+    };
+    const std::string sequenceName = unusedName("FixedDocumentSequence", ".fdseq");
+    const std::string documentName = unusedName("FixedDocument", ".fdoc");
+    constexpr const char* kXpsNamespace = "http://schemas.microsoft.com/xps/2005/06";
+    const std::vector<std::byte> rels = ToBytes(
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"R0\" Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"" +
+        EscapeAttribute(sequenceName) + "\"/></Relationships>");
+    const std::vector<std::byte> sequence =
+        ToBytes("<FixedDocumentSequence xmlns=\"" + std::string(kXpsNamespace) + "\"><DocumentReference Source=\"" +
+                EscapeAttribute(documentName) + "\"/></FixedDocumentSequence>");
+    const std::vector<std::byte> document =
+        ToBytes("<FixedDocument xmlns=\"" + std::string(kXpsNamespace) + "\"><PageContent Source=\"" +
+                EscapeAttribute(pageName) + "\"/></FixedDocument>");
+    std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Override PartName=\"" +
+        EscapeAttribute(sequenceName) +
+        "\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
+        "<Override PartName=\"" +
+        EscapeAttribute(documentName) + "\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>";
+    for (const PagePart& part : stored)
+    {
+        types += "<Override PartName=\"" + EscapeAttribute(part.name) + "\" ContentType=\"" +
+                 EscapeAttribute(part.contentType) + "\"/>";
+    }
+    types += "</Types>";
+    const std::vector<std::byte> contentTypes = ToBytes(types);
+
+    std::vector<ZipEntry> entries = {
+        {"[Content_Types].xml", &contentTypes},
+        {"_rels/.rels", &rels},
+        {sequenceName.substr(1), &sequence},
+        {documentName.substr(1), &document},
+    };
+    for (const PagePart& part : stored)
+    {
+        entries.push_back({part.name.substr(1), &part.bytes});
+    }
+
+    std::unique_ptr<State> state = NewState(options);
+    fz_context* ctx = state->ctx;
+    state->Call(DrawingFault::NoMemory,
+                [&]
+                {
+                    state->package = fz_new_buffer(ctx, 0);
+                    fz_output* out = fz_new_output_with_buffer(ctx, state->package);
+                    fz_zip_writer* zip = fz_new_zip_writer_with_output(ctx, out);
+                    fz_try(ctx)
+                    {
+                        WriteZipEntries(ctx, zip, entries);
+                        fz_close_zip_writer(ctx, zip);
+                    }
+                    fz_always(ctx)
+                    {
+                        fz_drop_zip_writer(ctx, zip);
+                    }
+                    fz_catch(ctx)
+                    {
+                        fz_rethrow(ctx);
+                    }
+                });
+    state->Call(DrawingFault::Markup,
+                [&]
+                {
+                    unsigned char* data = nullptr;
+                    const size_t size = fz_buffer_storage(ctx, state->package, &data);
+                    state->stream = fz_open_memory(ctx, data, size);
+                    state->document = fz_open_document_with_stream(ctx, kPackageMagic, state->stream);
+                });
+    LoadPage(*state, 0, options);
+    return std::unique_ptr<PageDrawing>(new PageDrawing(std::move(state)));
+}
+
+std::unique_ptr<PageDrawing> PageDrawing::FromFile(const std::string& path, int pageIndex,
+                                                   const DrawingOptions& options)
+{
+    std::unique_ptr<State> state = NewState(options);
+    fz_context* ctx = state->ctx;
+    // Opened by content, not by the file's extension: a spooled job may be named anything.
+    state->Call(DrawingFault::Markup,
+                [&]
+                {
+                    state->stream = fz_open_file(ctx, path.c_str());
+                    state->document = fz_open_document_with_stream(ctx, kPackageMagic, state->stream);
+                });
+    LoadPage(*state, pageIndex, options);
+    return std::unique_ptr<PageDrawing>(new PageDrawing(std::move(state)));
+}
+
+PageDrawing::PageDrawing(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+PageDrawing::~PageDrawing() = default;
+
+std::int32_t PageDrawing::PixelWidth() const
+{
+    return m_state->pageBox.x1 - m_state->pageBox.x0;
+}
+
+std::int32_t PageDrawing::PixelHeight() const
+{
+    return m_state->pageBox.y1 - m_state->pageBox.y0;
+}
+
+void PageDrawing::SetMinimalLineWidth(float pixels)
+{
+    fz_set_graphics_min_line_width(m_state->ctx, pixels);
+}
+
+const std::vector<std::string>& PageDrawing::HarmlessWarnings() const
+{
+    return m_state->harmless;
+}
+
+bool PageDrawing::Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t stride,
+                       const std::function<bool()>& keepGoing)
+{
+    if (!pixels || rect.width <= 0 || rect.height <= 0 || stride < std::size_t(rect.width) * kBytesPerPixel)
+    {
+        throw std::invalid_argument("no pixels to draw into");
+    }
+    if (std::int64_t(rect.x) + rect.width > INT32_MAX || std::int64_t(rect.y) + rect.height > INT32_MAX)
+    {
+        throw std::invalid_argument("a rectangle beyond the reach of pixel numbers");
+    }
+    for (std::int32_t line = 0; line < rect.height; ++line)
+    {
+        std::memset(pixels + std::size_t(line) * stride, kWhite, std::size_t(rect.width) * kBytesPerPixel);
+    }
+    const fz_irect wanted{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    const fz_irect area = fz_intersect_irect(wanted, m_state->clip);
+    if (fz_is_empty_irect(area))
+    {
+        return true;
+    }
+
+    State& state = *m_state;
+    fz_context* ctx = state.ctx;
+    for (std::int32_t top = area.y0; top < area.y1; top += kStripLines)
+    {
+        if (keepGoing && !keepGoing())
+        {
+            return false;
+        }
+        const fz_irect strip{area.x0, top, area.x1, std::min(top + kStripLines, area.y1)};
+        std::uint8_t* first =
+            pixels + std::size_t(strip.y0 - rect.y) * stride + std::size_t(strip.x0 - rect.x) * kBytesPerPixel;
+        state.Call(DrawingFault::Drawing,
+                   [&]
+                   {
+                       // A view of the strip inside the caller's pixels, placed where the strip lies on the page.
+                       fz_pixmap* view = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), strip.x1 - strip.x0,
+                                                                 strip.y1 - strip.y0, nullptr, 1, int(stride), first);
+                       view->x = strip.x0;
+                       view->y = strip.y0;
+                       fz_device* device = nullptr;
+                       fz_var(device);
+                       fz_try(ctx)
+                       {
+                           device = fz_new_draw_device(ctx, fz_identity, view);
+                           // Aliased drawing takes each image pixel as it is, not blended with its neighbours.
+                           if (!state.antialiasGraphics)
+                           {
+                               fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
+                           }
+                           fz_run_display_list(ctx, state.list, device, state.ctm, fz_rect_from_irect(strip), nullptr);
+                           fz_close_device(ctx, device);
+                       }
+                       fz_always(ctx)
+                       {
+                           fz_drop_device(ctx, device);
+                           fz_drop_pixmap(ctx, view);
+                       }
+                       fz_catch(ctx)
+                       {
+                           fz_rethrow(ctx);
+                       }
+                   });
+        state.CheckWarnings();
+    }
+    return true;
+}
+
+}  // namespace host::render

@@ -1,0 +1,29 @@
+// The pipeline's streams over part contents: every read stream starts at the first byte of the content it was
+// opened on; a write stream collects bytes in the job's part store and hands over the new content when it is
+// closed, once (a second Close does nothing).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <filterpipeline.h>
+#include <wrl/client.h>
+
+#include "xps/PartContent.h"
+#include "xps/PartStore.h"
+
+namespace host::xps
+{
+
+Microsoft::WRL::ComPtr<IPrintReadStream> MakeReadStream(std::shared_ptr<const PartContent> content);
+
+// Why the last read of a part on this thread failed (a truncated or corrupt entry, say), for the job's error
+// line: the stream itself can only answer an HRESULT. Empty when none failed since the last Clear.
+std::string LastReadFailureOfThread();
+void ClearReadFailureOfThread();
+
+// Receives the new content, or null when the store could not keep the bytes.
+using ContentSink = std::function<void(std::shared_ptr<const PartContent>)>;
+Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(std::shared_ptr<PartStore> store, ContentSink closed);
+
+}  // namespace host::xps

@@ -1,0 +1,25 @@
+// Streams over bytes that several objects share and nobody changes: every resource of the object model hands out
+// a fresh one over its own bytes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <objbase.h>
+
+namespace tesklayer::detail
+{
+
+using SharedBytes = std::shared_ptr<const std::vector<std::byte>>;
+
+// A new read-only stream at the start of the bytes (Write and SetSize fail with STG_E_ACCESSDENIED).
+HRESULT CreateSharedBytesStream(SharedBytes bytes, IStream** stream);
+
+// Reads a stream from its start (or from where it is, when it cannot seek) to its end.
+HRESULT ReadWholeStream(IStream* stream, std::vector<std::byte>& bytes);
+
+// Writes all of the bytes to the stream.
+HRESULT WriteAll(ISequentialStream* stream, const std::vector<std::byte>& bytes);
+
+}  // namespace tesklayer::detail

@@ -1,0 +1,329 @@
+// The object model's factory (CLSID_XpsOMObjectFactory), its page, and the packaging factory (CLSID_OpcFactory).
+#include <msopc.h>
+#include <tesklayer/XpsOMMarkup.h>
+#include <xpsobjectmodel.h>
+
+#include "com/ClassRegistry.h"
+#include "com/LayerObject.h"
+#include "com/SharedBytesStream.h"
+#include "xpsom/FontObfuscation.h"
+#include "xpsom/MarkupRoot.h"
+#include "xpsom/NamedPart.h"
+#include "xpsom/PartUri.h"
+#include "xpsom/Resources.h"
+
+namespace tesklayer::xpsom
+{
+namespace
+{
+
+using detail::Guarded;
+using detail::HandOut;
+using detail::InterfaceList;
+using detail::MakeLayerObject;
+using detail::SharedBytes;
+using Microsoft::WRL::ComPtr;
+
+class Page final : public NamedPart<Page, IXpsOMPage, ITeskXpsOMMarkupPart>
+{
+public:
+    using Answered = InterfaceList<IXpsOMPage, IXpsOMPart, ITeskXpsOMMarkupPart>;
+
+    Page(ComPtr<IOpcPartUri> name, SharedBytes markup, const FixedPageMeasures& measures,
+         ComPtr<IXpsOMPartResources> resources)
+        : NamedPart(std::move(name)),
+          m_markup(std::move(markup)),
+          m_measures(measures),
+          m_resources(std::move(resources))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE GetPageDimensions(XPS_SIZE* pageDimensions) override
+    {
+        if (!pageDimensions)
+        {
+            return E_POINTER;
+        }
+        *pageDimensions = m_measures.size;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetContentBox(XPS_RECT* contentBox) override
+    {
+        if (!contentBox)
+        {
+            return E_POINTER;
+        }
+        *contentBox = m_measures.contentBox;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetBleedBox(XPS_RECT* bleedBox) override
+    {
+        if (!bleedBox)
+        {
+            return E_POINTER;
+        }
+        *bleedBox = m_measures.bleedBox;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(ISequentialStream* stream, BOOL) override
+    {
+        return detail::WriteAll(stream, *m_markup);
+    }
+    HRESULT STDMETHODCALLTYPE GetMarkup(IStream** markup) override
+    {
+        return detail::CreateSharedBytesStream(m_markup, markup);
+    }
+    HRESULT STDMETHODCALLTYPE GetPartResources(IXpsOMPartResources** resources) override
+    {
+        return HandOut(m_resources, resources);
+    }
+
+private:
+    SharedBytes m_markup;
+    FixedPageMeasures m_measures;
+    ComPtr<IXpsOMPartResources> m_resources;
+};
+
+// Reads what a resource or page is made from; the object keeps these bytes for its life.
+HRESULT TakeBytes(IStream* stream, std::vector<std::byte>& bytes)
+{
+    if (!stream)
+    {
+        return E_POINTER;
+    }
+    return detail::ReadWholeStream(stream, bytes);
+}
+
+SharedBytes Share(std::vector<std::byte>&& bytes)
+{
+    return std::make_shared<const std::vector<std::byte>>(std::move(bytes));
+}
+
+template <class I>
+HRESULT HandOver(HRESULT hr, ComPtr<I>& made, I** out)
+{
+    *out = SUCCEEDED(hr) ? made.Detach() : nullptr;
+    return hr;
+}
+
+class ObjectFactory final : public detail::LayerObject<ObjectFactory, IXpsOMObjectFactory>
+{
+public:
+    HRESULT STDMETHODCALLTYPE CreatePartResources(IXpsOMPartResources** partResources) override
+    {
+        if (!partResources)
+        {
+            return E_POINTER;
+        }
+        ComPtr<IXpsOMPartResources> resources;
+        return HandOver(CreateResourceSet(resources), resources, partResources);
+    }
+
+    HRESULT STDMETHODCALLTYPE CreatePageFromStream(IStream* pageMarkupStream, IOpcPartUri* partUri,
+                                                   IXpsOMPartResources* resources, BOOL, IXpsOMPage** page) override
+    {
+        if (!page)
+        {
+            return E_POINTER;
+        }
+        *page = nullptr;
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        return Guarded(
+            [&]
+            {
+                std::vector<std::byte> markup;
+                HRESULT hr = TakeBytes(pageMarkupStream, markup);
+                FixedPageMeasures measures;
+                if (SUCCEEDED(hr))
+                {
+                    hr = ReadFixedPageMarkup(markup, measures);
+                }
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                ComPtr<IXpsOMPage> made = MakeLayerObject<Page>(ComPtr<IOpcPartUri>(partUri), Share(std::move(markup)),
+                                                                measures, ComPtr<IXpsOMPartResources>(resources));
+                return HandOver(made ? S_OK : E_OUTOFMEMORY, made, page);
+            });
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateFontResource(IStream* acquiredStream, XPS_FONT_EMBEDDING fontEmbedding,
+                                                 IOpcPartUri* partUri, BOOL isObfSourceStream,
+                                                 IXpsOMFontResource** fontResource) override
+    {
+        if (!fontResource)
+        {
+            return E_POINTER;
+        }
+        *fontResource = nullptr;
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        if (fontEmbedding < XPS_FONT_EMBEDDING_NORMAL || fontEmbedding > XPS_FONT_EMBEDDING_RESTRICTED_UNOBFUSCATED)
+        {
+            return E_INVALIDARG;
+        }
+        return Guarded(
+            [&]
+            {
+                std::vector<std::byte> bytes;
+                const HRESULT hr = TakeBytes(acquiredStream, bytes);
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                // A font that is, or is to be, obfuscated takes its key from its name.
+                const bool keyed = isObfSourceStream || fontEmbedding == XPS_FONT_EMBEDDING_OBFUSCATED ||
+                                   fontEmbedding == XPS_FONT_EMBEDDING_RESTRICTED;
+                ObfuscationKey key{};
+                if (keyed && !ObfuscationKeyOf(PartNameText(partUri), key))
+                {
+                    return XPS_E_INVALID_OBFUSCATED_FONT_URI;
+                }
+                if (isObfSourceStream && !ApplyObfuscation(bytes, key))
+                {
+                    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+                }
+                ComPtr<IXpsOMFontResource> font;
+                return HandOver(CreateFont(partUri, Share(std::move(bytes)), fontEmbedding, font), font, fontResource);
+            });
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateImageResource(IStream* acquiredStream, XPS_IMAGE_TYPE contentType,
+                                                  IOpcPartUri* partUri, IXpsOMImageResource** imageResource) override
+    {
+        if (!imageResource)
+        {
+            return E_POINTER;
+        }
+        *imageResource = nullptr;
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        if (contentType < XPS_IMAGE_TYPE_JPEG || contentType > XPS_IMAGE_TYPE_JXR)
+        {
+            return E_INVALIDARG;
+        }
+        return Guarded(
+            [&]
+            {
+                std::vector<std::byte> bytes;
+                const HRESULT hr = TakeBytes(acquiredStream, bytes);
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                ComPtr<IXpsOMImageResource> image;
+                return HandOver(CreateImage(partUri, Share(std::move(bytes)), contentType, image), image,
+                                imageResource);
+            });
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateColorProfileResource(IStream* acquiredStream, IOpcPartUri* partUri,
+                                                         IXpsOMColorProfileResource** colorProfileResource) override
+    {
+        if (!colorProfileResource)
+        {
+            return E_POINTER;
+        }
+        *colorProfileResource = nullptr;
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        return Guarded(
+            [&]
+            {
+                std::vector<std::byte> bytes;
+                const HRESULT hr = TakeBytes(acquiredStream, bytes);
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                ComPtr<IXpsOMColorProfileResource> profile;
+                return HandOver(CreateColorProfile(partUri, Share(std::move(bytes)), profile), profile,
+                                colorProfileResource);
+            });
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateRemoteDictionaryResourceFromStream(
+        IStream* dictionaryMarkupStream, IOpcPartUri* dictionaryPartUri, IXpsOMPartResources* resources,
+        IXpsOMRemoteDictionaryResource** dictionaryResource) override
+    {
+        if (!dictionaryResource)
+        {
+            return E_POINTER;
+        }
+        *dictionaryResource = nullptr;
+        if (!dictionaryPartUri)
+        {
+            return E_POINTER;
+        }
+        return Guarded(
+            [&]
+            {
+                std::vector<std::byte> markup;
+                HRESULT hr = TakeBytes(dictionaryMarkupStream, markup);
+                if (SUCCEEDED(hr))
+                {
+                    hr = CheckDictionaryMarkup(markup);
+                }
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                ComPtr<IXpsOMRemoteDictionaryResource> dictionary;
+                return HandOver(CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)),
+                                                       ComPtr<IXpsOMPartResources>(resources), dictionary),
+                                dictionary, dictionaryResource);
+            });
+    }
+
+    HRESULT STDMETHODCALLTYPE CreatePartUri(LPCWSTR uri, IOpcPartUri** partUri) override
+    {
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        ComPtr<IOpcPartUri> name;
+        return HandOver(xpsom::CreatePartUri(uri, name), name, partUri);
+    }
+};
+
+class OpcFactory final : public detail::LayerObject<OpcFactory, IOpcFactory>
+{
+public:
+    HRESULT STDMETHODCALLTYPE CreatePartUri(LPCWSTR pwzUri, IOpcPartUri** partUri) override
+    {
+        if (!partUri)
+        {
+            return E_POINTER;
+        }
+        ComPtr<IOpcPartUri> name;
+        return HandOver(xpsom::CreatePartUri(pwzUri, name), name, partUri);
+    }
+};
+
+template <class Factory>
+HRESULT CreateFactory(REFIID riid, void** ppv)
+{
+    ComPtr<Factory> factory = MakeLayerObject<Factory>();
+    if (!factory)
+    {
+        return E_OUTOFMEMORY;
+    }
+    return factory->QueryInterface(riid, ppv);
+}
+
+const bool kObjectFactoryRegistered =
+    detail::RegisterLayerClass(CLSID_XpsOMObjectFactory, &CreateFactory<ObjectFactory>);
+const bool kOpcFactoryRegistered = detail::RegisterLayerClass(CLSID_OpcFactory, &CreateFactory<OpcFactory>);
+
+}  // namespace
+}  // namespace tesklayer::xpsom

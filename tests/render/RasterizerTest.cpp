@@ -1,0 +1,399 @@
+// The rasterization service: pages drawn in bands, compared with a second opinion, and pages that cannot be drawn
+// whole failing.
+#include <gtest/gtest.h>
+
+#include <xpsrassvc.h>
+
+#include "TestPages.h"
+#include "com/ComObject.h"
+#include "render/MarkupGuard.h"
+
+namespace
+{
+
+using render_test::BuildPage;
+using render_test::Bytes;
+using render_test::ComPtr;
+using render_test::Drawn;
+using render_test::FixedPageMarkup;
+using render_test::Picture;
+using render_test::Rasterize;
+using render_test::ResourceKind;
+using render_test::TestPage;
+using render_test::ToBytes;
+
+// What the raster filter's liveness object answers once the job is cancelled.
+constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+constexpr const wchar_t* kFontName = L"/Resources/DejaVuSans.ttf";
+
+std::string Glyphs(const std::string& fontUri, double x, double y, double size, const std::string& text,
+                   const std::string& fill = "#FF000000")
+{
+    return "<Glyphs FontUri=\"" + fontUri + "\" FontRenderingEmSize=\"" + std::to_string(size) + "\" OriginX=\"" +
+           std::to_string(x) + "\" OriginY=\"" + std::to_string(y) + "\" UnicodeString=\"" + text + "\" Fill=\"" +
+           fill + "\"/>";
+}
+
+// A text page of 400 x 300 XPS units with a red bar under the text.
+TestPage TextPage(const Bytes& font)
+{
+    TestPage page;
+    page.markup = FixedPageMarkup(400, 300,
+                                  Glyphs("../../../Resources/DejaVuSans.ttf", 20, 80, 48, "Hello, page") +
+                                      "<Path Data=\"M 20,100 L 380,100 L 380,120 L 20,120 Z\" Fill=\"#FFFF0000\"/>");
+    page.resources = {{kFontName, ResourceKind::Font, font}};
+    return page;
+}
+
+std::size_t CountInk(const Picture& picture)
+{
+    std::size_t ink = 0;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const std::uint8_t* p = picture.At(x, y);
+            ink += p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF;
+        }
+    }
+    return ink;
+}
+
+std::size_t CountDifferences(const Picture& a, const Picture& b, int offsetX = 0, int offsetY = 0)
+{
+    std::size_t differences = 0;
+    for (int y = 0; y < a.height; ++y)
+    {
+        for (int x = 0; x < a.width; ++x)
+        {
+            const std::uint8_t* p = a.At(x, y);
+            const std::uint8_t* q = b.At(x + offsetX, y + offsetY);
+            differences += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    }
+    return differences;
+}
+
+class RasterizerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::optional<Bytes> font = render_test::DejaVuSans();
+        if (!font)
+        {
+            GTEST_SKIP() << "DejaVu Sans is not installed";
+        }
+        m_font = std::move(*font);
+    }
+
+    Bytes m_font;
+};
+
+TEST_F(RasterizerTest, TextPageMatchesASecondOpinion)
+{
+    const TestPage page = TextPage(m_font);
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(page, built), S_OK);
+    // 400 x 300 XPS units at 192 dpi: 800 x 600 pixels.
+    const Drawn drawn = Rasterize(built.Get(), 192, 0, 0, 800, 600);
+    ASSERT_EQ(drawn.hr, S_OK);
+    render_test::SavePicture(drawn.picture, "text-page");
+    EXPECT_GT(CountInk(drawn.picture), 5000u);
+    // The bar is red, opaque; the margin white, opaque.
+    const std::uint8_t* bar = drawn.picture.At(400, 220);
+    EXPECT_EQ(bar[0], 0);
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_EQ(bar[2], 0xFF);
+    EXPECT_EQ(bar[3], 0xFF);
+    EXPECT_EQ(drawn.picture.At(5, 5)[3], 0xFF);
+
+    const render_test::ScratchFolder scratch;
+    const std::string package = scratch.Path("page.xps");
+    render_test::WritePackage(page, package);
+    const std::optional<Picture> second = render_test::DrawWithMutool(package, 192, scratch.Path(""));
+    if (!second)
+    {
+        GTEST_SKIP() << "mutool is not there";
+    }
+    ASSERT_EQ(second->width, 800);
+    ASSERT_EQ(second->height, 600);
+    EXPECT_EQ(CountDifferences(drawn.picture, *second), 0u);
+}
+
+// Stops the drawing at its n-th question, as the raster filter's liveness object does once the job is cancelled.
+class StopAfter final : public host::ComObject<IXpsRasterizerNotificationCallback>
+{
+public:
+    explicit StopAfter(int answers) : m_answers(answers) {}
+    HRESULT STDMETHODCALLTYPE Continue() override
+    {
+        ++m_asked;
+        return m_asked <= m_answers ? S_OK : kCancelled;
+    }
+    int Asked() const { return m_asked; }
+
+private:
+    int m_answers;
+    int m_asked = 0;
+};
+
+TEST_F(RasterizerTest, BandsTileThePageAndMayStartOutsideIt)
+{
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
+    const Drawn whole = Rasterize(built.Get(), 192, 0, 0, 800, 600);
+    ASSERT_EQ(whole.hr, S_OK);
+
+    // Three bands, the last one shorter, as the raster stage cuts a page.
+    int top = 0;
+    for (const int height : {250, 250, 100})
+    {
+        const Drawn band = Rasterize(built.Get(), 192, 0, top, 800, height);
+        ASSERT_EQ(band.hr, S_OK);
+        EXPECT_EQ(CountDifferences(band.picture, whole.picture, 0, top), 0u) << "band at " << top;
+        top += height;
+    }
+
+    // A window 50 pixels left of and 30 above the page: white there, the page's pixels elsewhere.
+    const Drawn shifted = Rasterize(built.Get(), 192, -50, -30, 400, 300);
+    ASSERT_EQ(shifted.hr, S_OK);
+    render_test::SavePicture(shifted.picture, "band-outside-page");
+    for (int y = 0; y < 300; ++y)
+    {
+        for (int x = 0; x < 400; ++x)
+        {
+            const std::uint8_t* p = shifted.picture.At(x, y);
+            if (x < 50 || y < 30)
+            {
+                ASSERT_TRUE(p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF) << x << "," << y;
+            }
+            else
+            {
+                const std::uint8_t* q = whole.picture.At(x - 50, y - 30);
+                ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) << x << "," << y;
+            }
+        }
+    }
+    // Wholly beside the page: all white.
+    const Drawn beside = Rasterize(built.Get(), 192, 900, 0, 100, 100);
+    ASSERT_EQ(beside.hr, S_OK);
+    EXPECT_EQ(CountInk(beside.picture), 0u);
+}
+
+TEST_F(RasterizerTest, CallbackStopsABand)
+{
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
+    // 600 lines at 192 dpi are three strips of drawing: the service asks before each.
+    const ComPtr<StopAfter> goOn = host::MakeObject<StopAfter>(100);
+    const Drawn drawn = Rasterize(built.Get(), 192, 0, 0, 800, 600, goOn.Get());
+    EXPECT_EQ(drawn.hr, S_OK);
+    EXPECT_GE(goOn->Asked(), 1);
+
+    const ComPtr<StopAfter> stop = host::MakeObject<StopAfter>(1);
+    const Drawn stopped = Rasterize(built.Get(), 192, 0, 0, 800, 600, stop.Get());
+    EXPECT_EQ(stopped.hr, kCancelled);
+    EXPECT_EQ(stop->Asked(), 2);
+}
+
+TEST_F(RasterizerTest, ImagesDictionariesAndProfilesAreDrawn)
+{
+    // A 2 x 2 image (red, green / blue, white) stretched over 100 x 100 units at the top left; a square filled
+    // with a brush from a remote dictionary; a square in a colour of a profile.
+    const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    const std::string dictionary =
+        "<ResourceDictionary xmlns=\"http://schemas.microsoft.com/xps/2005/06\" "
+        "xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\">"
+        "<SolidColorBrush x:Key=\"Teal\" Color=\"#FF008080\"/></ResourceDictionary>";
+    TestPage page;
+    page.markup = FixedPageMarkup(
+        400, 300,
+        "<FixedPage.Resources><ResourceDictionary Source=\"/Resources/Brushes.dict\"/></FixedPage.Resources>"
+        "<Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"/Resources/Tile.png\" "
+        "Viewbox=\"0,0,2,2\" ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/>"
+        "</Path.Fill></Path>"
+        "<Path Data=\"M 200,0 L 300,0 300,100 200,100 Z\" Fill=\"{StaticResource Teal}\"/>"
+        "<Path Data=\"M 200,150 L 300,150 300,250 200,250 Z\" "
+        "Fill=\"ContextColor /Resources/Display.icc 1,1,0,0\"/>");
+    page.resources = {
+        {L"/Resources/Tile.png", ResourceKind::Image, render_test::MakePng(2, 2, rgb), XPS_IMAGE_TYPE_PNG},
+        {L"/Resources/Brushes.dict", ResourceKind::Dictionary, ToBytes(dictionary)},
+        {L"/Resources/Display.icc", ResourceKind::ColorProfile, render_test::MakeIccProfile()},
+    };
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(page, built), S_OK);
+    const Drawn drawn = Rasterize(built.Get(), 96, 0, 0, 400, 300);
+    ASSERT_EQ(drawn.hr, S_OK);
+    render_test::SavePicture(drawn.picture, "image-dictionary-profile");
+    const struct
+    {
+        int x, y;
+        std::uint8_t blue, green, red;
+    } expected[] = {
+        {25, 25, 0, 0, 255},        // red pixel of the image
+        {75, 25, 0, 255, 0},        // green
+        {25, 75, 255, 0, 0},        // blue
+        {75, 75, 255, 255, 255},    // white
+        {250, 50, 128, 128, 0},     // teal from the dictionary
+        {250, 200, 0, 0, 255},      // red in the profile's colours
+        {350, 200, 255, 255, 255},  // nothing drawn
+    };
+    for (const auto& e : expected)
+    {
+        const std::uint8_t* p = drawn.picture.At(e.x, e.y);
+        EXPECT_EQ(p[0], e.blue) << e.x << "," << e.y;
+        EXPECT_EQ(p[1], e.green) << e.x << "," << e.y;
+        EXPECT_EQ(p[2], e.red) << e.x << "," << e.y;
+    }
+
+    const render_test::ScratchFolder scratch;
+    render_test::WritePackage(page, scratch.Path("page.xps"));
+    const std::optional<Picture> second = render_test::DrawWithMutool(scratch.Path("page.xps"), 96, scratch.Path(""));
+    if (second)
+    {
+        EXPECT_EQ(CountDifferences(drawn.picture, *second), 0u);
+    }
+}
+
+TEST_F(RasterizerTest, ObfuscatedFontDrawsAsThePlainOne)
+{
+    ComPtr<IXpsOMPage> plain;
+    ASSERT_EQ(BuildPage(TextPage(m_font), plain), S_OK);
+    const Drawn expected = Rasterize(plain.Get(), 192, 0, 0, 800, 600);
+    ASSERT_EQ(expected.hr, S_OK);
+
+    // The package stores the font obfuscated under its GUID name; the object model is given it so.
+    const std::wstring name = L"/Resources/0B1C2D3E-4F50-6172-8394-A5B6C7D8E9FA.odttf";
+    const std::uint8_t guid[16] = {0x0B, 0x1C, 0x2D, 0x3E, 0x4F, 0x50, 0x61, 0x72,
+                                   0x83, 0x94, 0xA5, 0xB6, 0xC7, 0xD8, 0xE9, 0xFA};
+    Bytes obfuscated = m_font;
+    for (std::size_t i = 0; i < 32; ++i)
+    {
+        obfuscated[i] ^= std::byte(guid[15 - i % 16]);
+    }
+    TestPage page = TextPage(m_font);
+    page.markup.replace(page.markup.find("../../../Resources/DejaVuSans.ttf"),
+                        std::string("../../../Resources/DejaVuSans.ttf").size(), render_test::Narrow(name));
+    page.resources = {{name, ResourceKind::Font, obfuscated, XPS_IMAGE_TYPE_PNG, XPS_FONT_EMBEDDING_OBFUSCATED, true}};
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(page, built), S_OK);
+    const Drawn drawn = Rasterize(built.Get(), 192, 0, 0, 800, 600);
+    ASSERT_EQ(drawn.hr, S_OK);
+    EXPECT_EQ(CountDifferences(drawn.picture, expected.picture), 0u);
+
+    // mutool reads the obfuscated package the same way.
+    const render_test::ScratchFolder scratch;
+    render_test::WritePackage(page, scratch.Path("page.xps"));
+    const std::optional<Picture> second = render_test::DrawWithMutool(scratch.Path("page.xps"), 192, scratch.Path(""));
+    if (second)
+    {
+        EXPECT_EQ(CountDifferences(drawn.picture, *second), 0u);
+    }
+}
+
+// What MuPDF would leave out, or loop on, fails the page.
+TEST_F(RasterizerTest, PagesThatCannotBeDrawnWholeFail)
+{
+    const std::string image =
+        "<Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
+        "ImageSource=\"/i.png\" Viewbox=\"0,0,2,2\" ViewboxUnits=\"Absolute\" "
+        "Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+    const std::string text = Glyphs("/f.ttf", 10, 40, 20, "Hi");
+    const std::string dictionary =
+        "<FixedPage.Resources><ResourceDictionary Source=\"/d.dict\"/>"
+        "</FixedPage.Resources>";
+    const std::string profiled = "<Path Data=\"M 0,0 L 9,9 9,0 Z\" Fill=\"ContextColor /p.icc 1,1,0,0\"/>";
+    const render_test::TestResource font{L"/f.ttf", ResourceKind::Font, m_font};
+    const render_test::TestResource png{L"/i.png", ResourceKind::Image,
+                                        render_test::MakePng(2, 2, std::vector<std::uint8_t>(12, 90))};
+    Bytes cutPng = png.bytes;
+    cutPng.resize(cutPng.size() - 20);
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::vector<render_test::TestResource> resources;
+        HRESULT expected;
+    } cases[] = {
+        {"a font the package lacks", text, {}, XPS_E_MISSING_PART_REFERENCE},
+        {"a font that is no font",
+         text,
+         {{L"/f.ttf", ResourceKind::Font, ToBytes("no font at all")}},
+         HRESULT_FROM_WIN32(ERROR_INVALID_DATA)},
+        {"an image the package lacks", image, {}, XPS_E_MISSING_PART_REFERENCE},
+        {"an image that is no image",
+         image,
+         {{L"/i.png", ResourceKind::Image, ToBytes("no image")}},
+         WINCODEC_ERR_BADIMAGE},
+        {"a cut image", image, {{L"/i.png", ResourceKind::Image, cutPng}}, WINCODEC_ERR_BADIMAGE},
+        {"a dictionary the package lacks", dictionary, {}, XPS_E_MISSING_PART_REFERENCE},
+        {"a colour profile the package lacks", profiled, {}, XPS_E_MISSING_PART_REFERENCE},
+        {"a colour profile that is none",
+         profiled,
+         {{L"/p.icc", ResourceKind::ColorProfile, ToBytes("no profile")}},
+         HRESULT_FROM_WIN32(ERROR_INVALID_DATA)},
+        {"path data short of a number", "<Path Data=\"M 0,0 L 5\" Fill=\"#FF000000\"/>", {}, XPS_E_INVALID_MARKUP},
+        {"a clip short of a number", "<Canvas Clip=\"M 0,0 Q 5\"/>", {}, XPS_E_INVALID_MARKUP},
+        {"glyph indices with a stray letter",
+         text.substr(0, text.size() - 2) + " Indices=\"x\"/>",
+         {font},
+         XPS_E_INVALID_MARKUP},
+        {"sound parts, for comparison", text + image, {font, png}, S_OK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestPage page;
+        page.markup = FixedPageMarkup(400, 300, c.body);
+        page.resources = c.resources;
+        ComPtr<IXpsOMPage> built;
+        ASSERT_EQ(BuildPage(page, built), S_OK);
+        EXPECT_EQ(Rasterize(built.Get(), 96, 0, 0, 400, 300).hr, c.expected);
+    }
+}
+
+TEST(MarkupGuardTest, AbbreviatedGeometryAndIndices)
+{
+    const struct
+    {
+        const char* data;
+        bool sound;
+    } geometries[] = {
+        {"M 0,0 L 10,10 Z", true},
+        {"F1 M0,0L10,10 20,0z", true},
+        {"M 1e2,-.5 H 3 V 4 C 1,2 3,4 5,6 Q 1,2 3,4 S 1,2 3,4 A 5,5 0 1 0 9,9", true},
+        {"", true},
+        {"M 0,0 L 5", false},
+        {"M 0,0 Q 5", false},
+        {"M 0", false},
+        {"M 0,0 Z 1", false},
+        {"M 0,0 L", false},
+        {"F2 M 0,0", false},
+        {"hello world", false},
+        {"M 0,0 L 1e,2", false},
+    };
+    for (const auto& g : geometries)
+    {
+        EXPECT_EQ(host::render::IsSoundGeometry(g.data), g.sound) << g.data;
+    }
+    const struct
+    {
+        const char* indices;
+        bool sound;
+    } indices[] = {
+        {"43;72,50", true}, {"(1:2)43;72", true}, {";;,,;", true},      {"12,50.5,1,-2", true},
+        {"x", false},       {"(3:1", false},      {"1,2,3,4,5", false}, {"(a)1", false},
+    };
+    for (const auto& i : indices)
+    {
+        EXPECT_EQ(host::render::IsSoundIndices(i.indices), i.sound) << i.indices;
+    }
+    EXPECT_EQ(host::render::ResolveReference("/Documents/1/Pages/1.fpage", "../Resources/a.icc"),
+              "/Documents/1/Resources/a.icc");
+    EXPECT_EQ(host::render::ResolveReference("/Documents/1/Pages/1.fpage", "/a.icc"), "/a.icc");
+    EXPECT_EQ(host::render::ResolveReference("/Documents/1/Pages/1.fpage", "b/./c.icc"), "/Documents/1/Pages/b/c.icc");
+    EXPECT_EQ(host::render::ResolveReference("/a.fpage", "../x.icc"), "");
+}
+
+}  // namespace
