@@ -78,13 +78,18 @@ std::int32_t HuffmanDec::read_symbol(SymbolGroup group, int component)
     }
     stream.give_back(kLookupBits - entry.length);
     const CodeRow& r = table(group)->rows[entry.row];
+    const std::uint32_t negative = r.sign == 1 ? stream.read_bits(1) : 0;
+    const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
+    if (stream.overrun())
+    {
+        // The code ran past the end of the stream: the stream is truncated or damaged.
+        m_errors.fail(kErrorUndefinedCode);
+        return 0;
+    }
     if (r.sign == 1)
     {
-        const std::uint32_t negative = stream.read_bits(1);
-        const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
         return negative != 0 ? -magnitude : magnitude;
     }
-    const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
     return r.min < 0 ? -magnitude : magnitude;
 }
 

@@ -8,8 +8,10 @@ namespace alla
 {
 
 // Reads one code stream, most significant bit first, two bytes at a time from a chunk of code chunk bytes that
-// the input callback refills. Bits asked for past the end of the stream read as 1: in every code table a run of
-// 1 bits ends in a marker that stops the decoder, so a truncated stream cannot keep it going.
+// the input callback refills. Bits asked for past the end of the stream read as 1, so that a code may be peeked
+// at across the end; but a code that uses them is not in the stream (overrun), and the code reader refuses it:
+// the all-ones code of marker table 6 is a table switch, which does not advance the line, so a truncated stream
+// read on would keep the decoder going for ever.
 class InCodeBuffer final : public CodeBuffer
 {
 public:
@@ -43,6 +45,8 @@ public:
     std::uint32_t consumed() const { return m_taken - static_cast<std::uint32_t>(m_count / 8); }
     // Bytes the callback delivered.
     std::uint32_t delivered() const { return m_delivered; }
+    // Bits past the end of the stream have been used.
+    bool overrun() const { return consumed() > m_delivered; }
 
 private:
     static constexpr std::uint32_t kMissingByte = 0xFF;

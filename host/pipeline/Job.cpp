@@ -240,12 +240,9 @@ struct Job::Impl
     }
 };
 
-Job::Job(JobSettings settings) : m_settings(std::move(settings)) {}
+Job::Job(JobSettings settings) : m_settings(std::move(settings)), m_impl(std::make_unique<Impl>()) {}
 
-Job::~Job()
-{
-    delete m_impl;
-}
+Job::~Job() = default;
 
 void Job::ReportFailure(std::size_t filter, const std::string& cause)
 {
@@ -255,17 +252,13 @@ void Job::ReportFailure(std::size_t filter, const std::string& cause)
 void Job::Cancel(int signal)
 {
     m_cancelSignal.store(signal);
-    if (Impl* impl = m_impl)
-    {
-        std::lock_guard lock(impl->mutex);
-        impl->cancelled = true;
-        impl->changed.notify_all();
-    }
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->cancelled = true;
+    m_impl->changed.notify_all();
 }
 
 void Job::Run()
 {
-    m_impl = new Impl;
     Impl& job = *m_impl;
     const auto cancelled = [&] { return job.cancelled.load() || m_cancelSignal.load() != 0; };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -64,7 +65,8 @@ private:
 
     JobSettings m_settings;
     std::atomic<int> m_cancelSignal{0};
-    Impl* m_impl = nullptr;
+    // Built with the job, so that Cancel from another thread never races its creation.
+    std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace host

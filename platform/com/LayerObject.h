@@ -71,7 +71,7 @@ private:
             return static_cast<IUnknown*>(static_cast<First*>(self));
         }
         void* found = nullptr;
-        ((riid == __uuidof(Listed) ? (found = static_cast<Listed*>(self), true) : false) || ...);
+        static_cast<void>(((riid == __uuidof(Listed) ? (found = static_cast<Listed*>(self), true) : false) || ...));
         return found;
     }
 

@@ -106,6 +106,63 @@ HRESULT HandOver(HRESULT hr, ComPtr<I>& made, I** out)
     return hr;
 }
 
+// Copies every resource of one collection into another.
+template <class Collection, class Resource>
+HRESULT CopyCollection(HRESULT (STDMETHODCALLTYPE IXpsOMPartResources::*get)(Collection**), IXpsOMPartResources* from,
+                       IXpsOMPartResources* to)
+{
+    ComPtr<Collection> source;
+    ComPtr<Collection> target;
+    HRESULT hr = (from->*get)(&source);
+    if (SUCCEEDED(hr))
+    {
+        hr = (to->*get)(&target);
+    }
+    UINT count = 0;
+    if (SUCCEEDED(hr))
+    {
+        hr = source->GetCount(&count);
+    }
+    for (UINT i = 0; SUCCEEDED(hr) && i < count; ++i)
+    {
+        ComPtr<Resource> resource;
+        hr = source->GetAt(i, &resource);
+        if (SUCCEEDED(hr))
+        {
+            hr = target->Append(resource.Get());
+        }
+    }
+    return hr;
+}
+
+// A new resource set holding what resources holds now; an empty one for null.
+HRESULT SnapshotResources(IXpsOMPartResources* resources, ComPtr<IXpsOMPartResources>& snapshot)
+{
+    HRESULT hr = CreateResourceSet(snapshot);
+    if (FAILED(hr) || !resources)
+    {
+        return hr;
+    }
+    hr = CopyCollection<IXpsOMFontResourceCollection, IXpsOMFontResource>(&IXpsOMPartResources::GetFontResources,
+                                                                          resources, snapshot.Get());
+    if (SUCCEEDED(hr))
+    {
+        hr = CopyCollection<IXpsOMImageResourceCollection, IXpsOMImageResource>(&IXpsOMPartResources::GetImageResources,
+                                                                                resources, snapshot.Get());
+    }
+    if (SUCCEEDED(hr))
+    {
+        hr = CopyCollection<IXpsOMColorProfileResourceCollection, IXpsOMColorProfileResource>(
+            &IXpsOMPartResources::GetColorProfileResources, resources, snapshot.Get());
+    }
+    if (SUCCEEDED(hr))
+    {
+        hr = CopyCollection<IXpsOMRemoteDictionaryResourceCollection, IXpsOMRemoteDictionaryResource>(
+            &IXpsOMPartResources::GetRemoteDictionaryResources, resources, snapshot.Get());
+    }
+    return hr;
+}
+
 class ObjectFactory final : public detail::LayerObject<ObjectFactory, IXpsOMObjectFactory>
 {
 public:
@@ -278,9 +335,16 @@ public:
                 {
                     return hr;
                 }
+                // The dictionary keeps the resources it was given as they are now, not the set itself: that set
+                // is usually the one the dictionary joins next, and holding it would make a reference cycle.
+                ComPtr<IXpsOMPartResources> known;
+                hr = SnapshotResources(resources, known);
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
                 ComPtr<IXpsOMRemoteDictionaryResource> dictionary;
-                return HandOver(CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)),
-                                                       ComPtr<IXpsOMPartResources>(resources), dictionary),
+                return HandOver(CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)), known, dictionary),
                                 dictionary, dictionaryResource);
             });
     }

@@ -132,13 +132,17 @@ TEST(Spooltap, CopiesAGigabyteInConstantMemory)
             file.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    const RunResult result =
-        Spool(DriverWith("[Debug]\nLogOutput=\n"), folder / "in", folder / "out", FreshFolder("tmp"));
+    const fs::path driver = DriverWith("[Debug]\nLogOutput=\n");
+    WriteFile(folder / "small", "job");
+    const RunResult small = Spool(driver, folder / "small", folder / "small-out", FreshFolder("tmp-small"));
+    const RunResult result = Spool(driver, folder / "in", folder / "out", FreshFolder("tmp"));
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(fs::file_size(folder / "out"), std::uintmax_t{1} << 30);
     EXPECT_EQ(std::system(("cmp -s '" + (folder / "in").string() + "' '" + (folder / "out").string() + "'").c_str()),
               0);
-    EXPECT_LT(result.peakKilobytes, 64 * 1024);
+    // A gigabyte costs no more than three bytes, give or take the copy buffers (the bound holds under the
+    // sanitizers too, which raise both).
+    EXPECT_LT(result.peakKilobytes - small.peakKilobytes, 16 * 1024);
     fs::remove_all(folder);
 }
 

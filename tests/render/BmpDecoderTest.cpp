@@ -1,6 +1,8 @@
 // Reading BMP files through the imaging component, as the fallback road loads the rasteriser program's page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <combaseapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -51,10 +53,13 @@ Bytes MakeBmp(const BmpShape& shape)
     const int lines = shape.height < 0 ? -shape.height : shape.height;
     const std::size_t stride = (std::size_t(shape.width) * shape.bits + 31) / 32 * 4;
     const std::size_t headers = 14 + shape.headerSize + (shape.masksAfterHeader ? 12 : 0);
-    Bytes bmp(headers + stride * lines);
+    const std::size_t size = headers + stride * lines;
+    // The fields of the longest header are filled in whatever the shape, and cut off with it at the end.
+    constexpr std::size_t kLongestHeaders = 14 + 56 + 12;
+    Bytes bmp(std::max(size, kLongestHeaders));
     bmp[0] = std::byte('B');
     bmp[1] = std::byte('M');
-    Put32(bmp, 2, std::uint32_t(bmp.size()));
+    Put32(bmp, 2, std::uint32_t(size));
     Put32(bmp, 10, std::uint32_t(headers));
     Put32(bmp, 14, shape.headerSize);
     Put32(bmp, 18, std::uint32_t(shape.width));
@@ -87,6 +92,7 @@ Bytes MakeBmp(const BmpShape& shape)
             }
         }
     }
+    bmp.resize(size);
     return bmp;
 }
 

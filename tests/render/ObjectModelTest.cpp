@@ -166,10 +166,16 @@ TEST(ObjectModelTest, PageKeepsItsMeasuresMarkupAndResources)
     ComPtr<IStream> markup;
     ASSERT_EQ(dictionaryMarkup->GetMarkup(&markup), S_OK);
     EXPECT_EQ(ReadAll(markup.Get()), page.resources[4].bytes);
-    // A dictionary made with the page's resources shares them.
+    // A dictionary made with the page's resources holds what they held then, but not the set it joined: that
+    // would be a reference cycle, and the page would never be freed.
     ComPtr<IXpsOMPartResources> dictionaryResources;
     ASSERT_EQ(dictionaryMarkup->GetPartResources(&dictionaryResources), S_OK);
-    EXPECT_EQ(dictionaryResources.Get(), resources.Get());
+    EXPECT_NE(dictionaryResources.Get(), resources.Get());
+    ComPtr<IXpsOMImageResourceCollection> knownImages;
+    ASSERT_EQ(dictionaryResources->GetImageResources(&knownImages), S_OK);
+    ComPtr<IXpsOMImageResource> known;
+    ASSERT_EQ(knownImages->GetByPartName(wanted.Get(), &known), S_OK);
+    EXPECT_EQ(known.Get(), image.Get());
 }
 
 TEST(ObjectModelTest, ObfuscatedFontsAreKeptRestored)

@@ -60,7 +60,10 @@ std::uint32_t Fixed(double value)
 Bytes ToBytes(const std::string& text)
 {
     Bytes bytes(text.size());
-    std::memcpy(bytes.data(), text.data(), text.size());
+    if (!text.empty())
+    {
+        std::memcpy(bytes.data(), text.data(), text.size());
+    }
     return bytes;
 }
 

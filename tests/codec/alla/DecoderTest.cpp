@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CodecHarness.h"
+#include "alla/HuffmanDec.h"
 
 namespace alla::testing
 {
@@ -248,6 +249,35 @@ TEST(DecoderDamage, TruncatedAndAlteredStreamsStayWithinBounds)
     }
     Streams empty;
     EXPECT_FALSE(decode(empty));
+}
+
+// A code that needs bits past the end of its stream is not in the stream. Read as the 1 bits the reader supplies
+// there, empty streams with marker table 6 once made an endless run of table switches.
+TEST(DecoderDamage, AStreamThatEndsEarlyIsAnError)
+{
+    ErrorRecord record;
+    Info info = page_info(12, 3, true);
+    info.set_tables(1, 1, 6);
+    info.set_error_record(&record);
+    {
+        Decoding decoding(info, Streams{});
+        EXPECT_EQ(decoding.decoder().decode_line(), -1);
+        EXPECT_EQ(record.code(), HuffmanDec::kErrorUndefinedCode);
+    }
+    const Image image = make_image(48, 3, mixed_byte);
+    const Streams streams = encode_image(info, image);
+    for (int component = 0; component < kComponentCount; ++component)
+    {
+        for (std::size_t length = 0; length < streams[component].size(); ++length)
+        {
+            Streams truncated = streams;
+            truncated[component].resize(length);
+            record.clear();
+            Decoding decoding(info, truncated);
+            EXPECT_FALSE(decoding.decode_all(image.height)) << "stream " << component << " cut to " << length;
+            EXPECT_FALSE(record.ok());
+        }
+    }
 }
 
 }  // namespace
