@@ -327,61 +327,39 @@ HRESULT PrintTicketManager::MergeDelta(int level, IXMLDOMDocument2* delta, IXMLD
     return hr;
 }
 
-HRESULT PrintTicketManager::MergeJobTicket(IFixedDocumentSequence* sequence, IXMLDOMDocument2* complement)
+template <class Part>
+HRESULT PrintTicketManager::MergeTicketOf(int level, Part* part, IXMLDOMDocument2* complement)
 {
-    if (!sequence)
+    if (!part)
     {
         return E_POINTER;
     }
     ComPtr<IPartPrintTicket> ticket;
-    const HRESULT hr = sequence->GetPrintTicket(&ticket);
+    const HRESULT hr = part->GetPrintTicket(&ticket);
     if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
     {
-        return InheritLevel(kJobLevel, complement);
+        return InheritLevel(level, complement);
     }
     if (FAILED(hr))
     {
         return hr;
     }
-    return MergePartTicket(kJobLevel, ticket.Get(), complement);
+    return MergePartTicket(level, ticket.Get(), complement);
+}
+
+HRESULT PrintTicketManager::MergeJobTicket(IFixedDocumentSequence* sequence, IXMLDOMDocument2* complement)
+{
+    return MergeTicketOf(kJobLevel, sequence, complement);
 }
 
 HRESULT PrintTicketManager::MergeDocumentTicket(IFixedDocument* document, IXMLDOMDocument2* complement)
 {
-    if (!document)
-    {
-        return E_POINTER;
-    }
-    ComPtr<IPartPrintTicket> ticket;
-    const HRESULT hr = document->GetPrintTicket(&ticket);
-    if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
-    {
-        return InheritLevel(kDocumentLevel, complement);
-    }
-    if (FAILED(hr))
-    {
-        return hr;
-    }
-    return MergePartTicket(kDocumentLevel, ticket.Get(), complement);
+    return MergeTicketOf(kDocumentLevel, document, complement);
 }
 
 HRESULT PrintTicketManager::MergePageTicket(IFixedPage* page, IXMLDOMDocument2* complement)
 {
-    if (!page)
-    {
-        return E_POINTER;
-    }
-    ComPtr<IPartPrintTicket> ticket;
-    const HRESULT hr = page->GetPrintTicket(&ticket);
-    if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
-    {
-        return InheritLevel(kPageLevel, complement);
-    }
-    if (FAILED(hr))
-    {
-        return hr;
-    }
-    return MergePartTicket(kPageLevel, ticket.Get(), complement);
+    return MergeTicketOf(kPageLevel, page, complement);
 }
 
 HRESULT PrintTicketManager::InheritLevel(int level, IXMLDOMDocument2* complement)

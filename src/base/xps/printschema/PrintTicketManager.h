@@ -58,6 +58,10 @@ private:
     HRESULT MergePartTicket(int level, IPartPrintTicket* ticketPart, IXMLDOMDocument2* complement);
     // The level without a ticket of its own: a copy of its parent with the complement added.
     HRESULT InheritLevel(int level, IXMLDOMDocument2* complement);
+    // The merge of one part's ticket, or the level above when the part has none; Part is a sequence, a document or
+    // a page.
+    template <class Part>
+    HRESULT MergeTicketOf(int level, Part* part, IXMLDOMDocument2* complement);
     HRESULT MergeAndLog(int level, IXMLDOMDocument2* delta, IXMLDOMDocument2* complement);
     HRESULT MergeAndValidate(int level, IXMLDOMDocument2* delta, IXMLDOMDocument2* base, IXMLDOMDocument2** result);
     HRESULT EnsureTickets(int level);
