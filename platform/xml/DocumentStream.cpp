@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "xml/ComObject.h"
+#include "com/LayerObject.h"
 #include "xml/DomDocument.h"
 
 namespace tesklayer::xml
@@ -12,9 +12,12 @@ namespace tesklayer::xml
 namespace
 {
 
-class DocumentStream final : public ComObject<IStream>
+class DocumentStream final : public detail::LayerObject<DocumentStream, IStream>
 {
 public:
+    // It answers its interface's base as well.
+    using Answered = detail::InterfaceList<IStream, ISequentialStream>;
+
     explicit DocumentStream(DomDocument& document) : m_pDocument(&document), m_document(document) {}
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override
@@ -131,8 +134,6 @@ public:
 
 private:
     ~DocumentStream() override { Settle(); }
-
-    bool IsAlso(REFIID riid) const override { return riid == __uuidof(ISequentialStream); }
 
     // Written markup becomes the document; malformed markup fails with its parse error's code.
     HRESULT Settle()

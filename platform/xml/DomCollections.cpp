@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "xml/ComObject.h"
+#include "com/LayerObject.h"
 #include "xml/DomDocument.h"
 #include "xml/DomTree.h"
 #include "xml/XmlText.h"
@@ -67,9 +67,12 @@ HRESULT NullOut(IXMLDOMNode** out)
 
 // A namespace declaration seen as an attribute. It follows the element: its value is the element's declaration
 // as it stands.
-class NamespaceDeclarationNode final : public ComObject<IXMLDOMAttribute>
+class NamespaceDeclarationNode final : public detail::LayerObject<NamespaceDeclarationNode, IXMLDOMAttribute>
 {
 public:
+    // It answers its interface's base as well.
+    using Answered = detail::InterfaceList<IXMLDOMAttribute, IXMLDOMNode>;
+
     NamespaceDeclarationNode(NodeBase& element, std::string prefix)
         : m_pElement(element.Interface()), m_element(element), m_prefix(std::move(prefix))
     {
@@ -195,14 +198,12 @@ public:
     }
 
 private:
-    bool IsAlso(REFIID riid) const override { return riid == __uuidof(IXMLDOMNode); }
-
     ComPtr<IXMLDOMNode> m_pElement;  // keeps the element and its document
     NodeBase& m_element;
     std::string m_prefix;
 };
 
-class SelectionList final : public ComObject<IXMLDOMNodeList>
+class SelectionList final : public detail::LayerObject<SelectionList, IXMLDOMNodeList>
 {
 public:
     explicit SelectionList(std::vector<ComPtr<IXMLDOMNode>> nodes) : m_nodes(std::move(nodes)) {}
@@ -249,7 +250,7 @@ private:
     long m_cursor = 0;
 };
 
-class ChildList final : public ComObject<IXMLDOMNodeList>
+class ChildList final : public detail::LayerObject<ChildList, IXMLDOMNodeList>
 {
 public:
     explicit ChildList(NodeBase& parent) : m_pParent(parent.Interface()), m_parent(parent) {}
@@ -317,7 +318,7 @@ long DeclarationCount(xmlNodePtr element)
     return count;
 }
 
-class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap>
+class AttributeMap final : public detail::LayerObject<AttributeMap, IXMLDOMNamedNodeMap>
 {
 public:
     explicit AttributeMap(NodeBase& element) : m_pElement(element.Interface()), m_element(element) {}

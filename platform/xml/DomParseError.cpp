@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "xml/ComObject.h"
+#include "com/LayerObject.h"
 #include "xml/XmlText.h"
 
 namespace tesklayer::xml
@@ -20,7 +20,7 @@ HRESULT HandOutNumber(long number, long* out)
     return S_OK;
 }
 
-class ParseError final : public ComObject<IXMLDOMParseError>
+class ParseError final : public detail::LayerObject<ParseError, IXMLDOMParseError>
 {
 public:
     explicit ParseError(ParseFailure failure) : m_failure(std::move(failure)) {}
