@@ -141,6 +141,12 @@ Info normalised(const Info& info)
     return copy;
 }
 
+// A set shows as its name in test listings and failures.
+void PrintTo(const ParameterSet& set, std::ostream* out)
+{
+    *out << set.name;
+}
+
 class RoundTrip : public ::testing::TestWithParam<ParameterSet>
 {
 };
