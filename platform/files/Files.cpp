@@ -56,12 +56,8 @@ extern "C"
 {
     DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer)
     {
-        const char* root = std::getenv("TMPDIR");
-        std::string folder = root && *root ? root : "/tmp";
-        if (folder.back() != '/')
-        {
-            folder += '/';
-        }
+        // With its final separator, as the platform gives it.
+        const std::string folder = tesklayer::detail::TemporaryFolder() + "/";
         const std::wstring wide = tesklayer::WidePath(folder);
         if (wide.size() + 1 > size || !buffer)
         {

@@ -10,22 +10,11 @@
 namespace
 {
 
-std::string TemporaryRoot()
-{
-    const char* root = std::getenv("TMPDIR");
-    std::string folder = root && *root ? root : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/')
-    {
-        folder.pop_back();
-    }
-    return folder;
-}
-
 // The folder that stands for drive letters: private to this user, and refused when somebody else could have
 // planted it.
 std::string DriveRoot()
 {
-    const std::string folder = TemporaryRoot() + "/tesk-drives-" + std::to_string(::getuid());
+    const std::string folder = tesklayer::detail::TemporaryFolder() + "/tesk-drives-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     {
         return {};
@@ -45,6 +34,17 @@ std::string DriveRoot()
 
 namespace tesklayer
 {
+
+std::string detail::TemporaryFolder()
+{
+    const char* root = std::getenv("TMPDIR");
+    std::string folder = root && *root ? root : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    return folder;
+}
 
 std::string NativePath(const std::wstring& path)
 {
