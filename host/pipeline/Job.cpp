@@ -213,11 +213,17 @@ bool IsRegularFile(const std::string& path)
 
 struct Job::Impl
 {
+    explicit Impl(const std::atomic<int>& cancelSignal) : signal(cancelSignal) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { Release(); }
+
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t running = 0;
     std::optional<std::pair<std::string, std::string>> failure;  // who, cause
     std::atomic<bool> cancelled{false};
+    const std::atomic<int>& signal;
 
     std::vector<LoadedFilter> filters;
     std::vector<Stage> stages;
@@ -225,9 +231,13 @@ struct Job::Impl
     std::unique_ptr<JobFolder> folder;
     std::shared_ptr<xps::PartStore> store;
     std::unique_ptr<TicketOverlay> overlay;
+    ComPtr<IPrintReadStream> input;  // null when the first stage unpacks the input file in place
     std::unique_ptr<OutputFile> output;
+    ComPtr<PropertyBag> bag;
     HANDLE printer = nullptr;
     HANDLE userToken = nullptr;
+
+    bool Cancelled() const { return cancelled.load() || signal.load() != 0; }
 
     void Fail(const std::string& who, const std::string& cause)
     {
@@ -238,9 +248,393 @@ struct Job::Impl
         }
         changed.notify_all();
     }
+
+    bool ReadsParts() const
+    {
+        return std::any_of(filters.begin(), filters.end(),
+                           [](const LoadedFilter& loaded) { return loaded.description.reads == StreamKind::Parts; });
+    }
+
+    // Which filters, and where the host must unpack or pack between them.
+    void ChooseStages(const JobSettings& settings)
+    {
+        for (const std::string& name : settings.filters)
+        {
+            const auto description = FindFilter(name);
+            if (!description)
+            {
+                throw JobError(name, "no such filter");
+            }
+            filters.push_back(LoadedFilter{*description, nullptr, nullptr, S_OK});
+        }
+        if (filters.empty())
+        {
+            throw JobError("teskprint", "no filter to run");
+        }
+        StreamKind current = StreamKind::Bytes;  // the job's input file
+        if (settings.ticket)
+        {
+            // The ticket goes into the job's package, so the input is unpacked even for a filter that reads bytes.
+            overlay = std::make_unique<TicketOverlay>(*settings.ticket);
+            stages.push_back({Stage::Kind::Unpack, 0, StreamKind::Bytes, StreamKind::Parts});
+            current = StreamKind::Parts;
+        }
+        for (std::size_t i = 0; i < filters.size(); ++i)
+        {
+            const FilterDescription& filter = filters[i].description;
+            if (filter.reads != current)
+            {
+                stages.push_back(current == StreamKind::Bytes
+                                     ? Stage{Stage::Kind::Unpack, i, StreamKind::Bytes, StreamKind::Parts}
+                                     : Stage{Stage::Kind::Pack, i, StreamKind::Parts, StreamKind::Bytes});
+            }
+            stages.push_back({Stage::Kind::Filter, i, filter.reads, filter.writes});
+            current = filter.writes;
+        }
+        if (current == StreamKind::Parts)
+        {
+            stages.push_back({Stage::Kind::Pack, filters.size(), StreamKind::Parts, StreamKind::Bytes});
+        }
+    }
+
+    // Every library through its two exports.
+    void LoadFilters(const std::string& driverFolder)
+    {
+        for (LoadedFilter& loaded : filters)
+        {
+            const std::string path = driverFolder + "/" + loaded.description.name + ".so";
+            loaded.module = LoadLibraryW(tesklayer::WidePath(path).c_str());
+            if (!loaded.module)
+            {
+                throw JobError(path, "cannot load the filter library");
+            }
+            using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+            const auto getClassObject =
+                reinterpret_cast<GetClassObject>(GetProcAddress(loaded.module, "DllGetClassObject"));
+            if (!getClassObject || !GetProcAddress(loaded.module, "DllCanUnloadNow"))
+            {
+                throw JobError(path, "not a filter library");
+            }
+            ComPtr<IClassFactory> factory;
+            HRESULT hr = getClassObject(loaded.description.clsid, __uuidof(IClassFactory),
+                                        reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
+            if (SUCCEEDED(hr))
+            {
+                hr = factory->CreateInstance(nullptr, __uuidof(IPrintPipelineFilter),
+                                             reinterpret_cast<void**>(loaded.filter.ReleaseAndGetAddressOf()));
+            }
+            if (FAILED(hr))
+            {
+                throw JobError(loaded.description.name, "cannot create the filter: " + HresultText(hr));
+            }
+        }
+    }
+
+    // The spooler's records and the pipeline's properties.
+    void PublishProperties(const JobSettings& settings)
+    {
+        printer = tesklayer::OpenPrinter(DriverRecord(settings.driverFolder));
+        tesklayer::JobRecord record;
+        record.jobId = kJobId;
+        record.printerName = L"TESK";
+        record.userName = settings.user;
+        record.document = settings.title;
+        record.datatype = L"XPS2GDI";
+        tesklayer::AddJob(printer, record);
+        bag = MakeObject<PropertyBag>();
+        {
+            VARIANT value;
+            VariantInit(&value);
+            value.vt = VT_BYREF;
+            value.byref = printer;
+            bag->AddProperty(L"PrinterHandle", &value);
+            value.vt = VT_UI4;
+            value.ulVal = kJobId;
+            bag->AddProperty(L"PrintJobId", &value);
+            value.vt = VT_BSTR;
+            value.bstrVal = SysAllocString(L"TESK");
+            bag->AddProperty(L"PrinterName", &value);
+            VariantClear(&value);
+        }
+        if (!settings.fallback)
+        {
+            // A platform without the service (--fallback) simply lacks the property.
+            const ComPtr<IXpsRasterizationFactory> rasterization = render::CreateRasterizationFactory();
+            if (!rasterization)
+            {
+                throw std::bad_alloc();
+            }
+            VARIANT value;
+            VariantInit(&value);
+            value.vt = VT_UNKNOWN;
+            value.punkVal = rasterization.Get();
+            bag->AddProperty(L"MS_IXpsRasterizationFactory", &value);
+        }
+        if (ReadsParts())
+        {
+            const ComPtr<IUnknown> userTicket =
+                MakeUserTicketFactory(ReadUserTicket(settings.driverFolder + "/" + kUserTicketFile));
+            VARIANT value;
+            VariantInit(&value);
+            value.vt = VT_UNKNOWN;
+            value.punkVal = userTicket.Get();
+            bag->AddProperty(L"PerUserPrintTicket", &value);
+            userToken = tesklayer::CreateUserToken(settings.user);
+            if (!userToken)
+            {
+                throw JobError("teskprint", "no security token for the user");
+            }
+            value.vt = VT_UI8;
+            value.ullVal = reinterpret_cast<std::uintptr_t>(userToken);
+            bag->AddProperty(L"UserSecurityToken", &value);
+        }
+    }
+
+    // The streams: the input file, a link between each two stages, the output file.
+    void OpenStreams(const JobSettings& settings)
+    {
+        const bool unpacks = std::any_of(stages.begin(), stages.end(),
+                                         [](const Stage& stage) { return stage.kind != Stage::Kind::Filter; });
+        if (unpacks || ReadsParts())
+        {
+            folder = std::make_unique<JobFolder>();
+            try
+            {
+                store = xps::PartStore::Create(folder->Path());
+            }
+            catch (const xps::PackageError& e)
+            {
+                throw JobError("teskprint", e.what());
+            }
+        }
+        if (!InputInPlace(settings))
+        {
+            input = OpenInputStream(settings.input, cancelled);
+        }
+        output = std::make_unique<OutputFile>(settings.output, cancelled);
+        for (std::size_t k = 0; k + 1 < stages.size(); ++k)
+        {
+            Link link;
+            if (stages[k].writes == StreamKind::Bytes)
+            {
+                link.bytes = std::make_shared<ByteChannel>();
+            }
+            else
+            {
+                link.parts = std::make_shared<PartChannel>();
+            }
+            links.push_back(std::move(link));
+        }
+    }
+
+    // A first stage that unpacks a regular file reads it in place, with no stream between.
+    bool InputInPlace(const JobSettings& settings) const
+    {
+        return stages.front().kind == Stage::Kind::Unpack && settings.input != "-" && IsRegularFile(settings.input);
+    }
+
+    ComPtr<IUnknown> ReaderOf(std::size_t k) const
+    {
+        if (k == 0)
+        {
+            return input;
+        }
+        const Link& link = links[k - 1];
+        return link.bytes ? ComPtr<IUnknown>(MakeChannelReader(link.bytes))
+                          : ComPtr<IUnknown>(MakePartProvider(link.parts));
+    }
+
+    ComPtr<IUnknown> WriterOf(std::size_t k) const
+    {
+        if (k + 1 == stages.size())
+        {
+            return output->Stream();
+        }
+        const Link& link = links[k];
+        return link.bytes ? ComPtr<IUnknown>(MakeChannelWriter(link.bytes))
+                          : ComPtr<IUnknown>(MakePartConsumer(link.parts, store));
+    }
+
+    bool OutputClosed(std::size_t k) const { return k + 1 == stages.size() ? output->IsClosed() : links[k].IsClosed(); }
+
+    // Who a host stage's trouble is about: the package it reads, or the filter whose parts it packs.
+    std::string SourceName(std::size_t k, const JobSettings& settings) const
+    {
+        if (k == 0)
+        {
+            return settings.input == "-" ? std::string("stdin") : settings.input;
+        }
+        const Stage& before = stages[k - 1];
+        return before.kind == Stage::Kind::Filter ? filters[before.filter].description.name + "'s output"
+                                                  : std::string("teskprint");
+    }
+
+    // Initialises every filter with its reader and writer, and makes the host's unpacking and packing stages,
+    // which are returned in stage order.
+    std::vector<std::function<void()>> InitializeStages(Job& job, const JobSettings& settings)
+    {
+        std::vector<std::function<void()>> hostStages;
+        const bool inPlace = InputInPlace(settings);
+        for (std::size_t k = 0; k < stages.size(); ++k)
+        {
+            const Stage& stage = stages[k];
+            if (stage.kind == Stage::Kind::Filter)
+            {
+                auto communicator = MakeObject<Communicator>(ReaderOf(k), WriterOf(k));
+                auto control = MakeObject<ManagerControl>(job, stage.filter);
+                tesklayer::ClearErrorTextOfThread();
+                const HRESULT hr =
+                    filters[stage.filter].filter->InitializeFilter(communicator.Get(), bag.Get(), control.Get());
+                if (FAILED(hr))
+                {
+                    const std::string text = tesklayer::LastErrorTextOfThread();
+                    throw JobError(filters[stage.filter].description.name, text.empty() ? HresultText(hr) : text);
+                }
+                continue;
+            }
+            if (stage.kind == Stage::Kind::Unpack)
+            {
+                PackageSource source{SourceName(k, settings), inPlace && k == 0 ? settings.input : std::string(),
+                                     nullptr};
+                if (source.path.empty())
+                {
+                    ReaderOf(k).As(&source.stream);
+                }
+                const TicketOverlay* ticket = k == 0 ? overlay.get() : nullptr;
+                hostStages.push_back([this, source, ticket, k]
+                                     { Unpack(source, *folder, store, *links[k].parts, ticket); });
+                continue;
+            }
+            ComPtr<IPrintWriteStream> out;
+            WriterOf(k).As(&out);
+            const std::string who = filters[stages[k - 1].filter].description.name;
+            hostStages.push_back([this, out, who, k] { Pack(*links[k - 1].parts, *folder, *out.Get(), who); });
+        }
+        input.Reset();
+        return hostStages;
+    }
+
+    void RunHostStage(const std::function<void()>& run)
+    {
+        try
+        {
+            run();
+        }
+        catch (const JobError& e)
+        {
+            if (!Cancelled())
+            {
+                Fail(e.Who(), e.Cause());
+            }
+        }
+        catch (const std::exception& e)
+        {
+            if (!Cancelled())
+            {
+                Fail("teskprint", e.what());
+            }
+        }
+    }
+
+    void RunFilter(std::size_t k)
+    {
+        LoadedFilter& loaded = filters[stages[k].filter];
+        tesklayer::ClearErrorTextOfThread();
+        xps::ClearReadFailureOfThread();
+        loaded.result = loaded.filter->StartOperation();
+        if (FAILED(loaded.result))
+        {
+            Fail(loaded.description.name, FailureOfThread(loaded.result));
+        }
+        else if (!OutputClosed(k))
+        {
+            // Its output may be incomplete, and the next stage would wait for the rest for ever.
+            Fail(loaded.description.name, "returned without closing its output");
+        }
+    }
+
+    // Every stage on a thread of its own. Returns when all have finished; on a failure or a signal every filter
+    // is shut down at once and every link cancelled, so that nothing waits.
+    void RunStages(const std::vector<std::function<void()>>& hostStages)
+    {
+        std::vector<std::thread> threads;
+        running = stages.size();
+        std::size_t nextHostStage = 0;
+        for (std::size_t k = 0; k < stages.size(); ++k)
+        {
+            const bool isFilter = stages[k].kind == Stage::Kind::Filter;
+            const std::function<void()>* hostStage = isFilter ? nullptr : &hostStages[nextHostStage++];
+            threads.emplace_back(
+                [this, k, hostStage]
+                {
+                    if (hostStage)
+                    {
+                        RunHostStage(*hostStage);
+                    }
+                    else
+                    {
+                        RunFilter(k);
+                    }
+                    std::lock_guard lock(mutex);
+                    --running;
+                    changed.notify_all();
+                });
+        }
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return running == 0 || failure || Cancelled(); });
+        }
+        if (failure || Cancelled())
+        {
+            cancelled = true;
+            for (const Link& link : links)
+            {
+                link.Cancel();
+            }
+        }
+        // At once on a failure or a signal; otherwise now that all have returned.
+        for (LoadedFilter& loaded : filters)
+        {
+            loaded.filter->ShutdownOperation();
+        }
+        for (std::thread& thread : threads)
+        {
+            thread.join();
+        }
+    }
+
+    // Filters first, then what they held, then their libraries and the spooler's records.
+    void Release()
+    {
+        for (LoadedFilter& loaded : filters)
+        {
+            loaded.filter.Reset();
+        }
+        bag.Reset();
+        input.Reset();
+        links.clear();
+        for (LoadedFilter& loaded : filters)
+        {
+            if (loaded.module)
+            {
+                FreeLibrary(loaded.module);
+                loaded.module = nullptr;
+            }
+        }
+        if (printer)
+        {
+            tesklayer::ClosePrinter(printer);
+            printer = nullptr;
+        }
+        if (userToken)
+        {
+            tesklayer::CloseUserToken(userToken);
+            userToken = nullptr;
+        }
+    }
 };
 
-Job::Job(JobSettings settings) : m_settings(std::move(settings)), m_impl(std::make_unique<Impl>()) {}
+Job::Job(JobSettings settings) : m_settings(std::move(settings)), m_impl(std::make_unique<Impl>(m_cancelSignal)) {}
 
 Job::~Job() = default;
 
@@ -260,367 +654,21 @@ void Job::Cancel(int signal)
 void Job::Run()
 {
     Impl& job = *m_impl;
-    const auto cancelled = [&] { return job.cancelled.load() || m_cancelSignal.load() != 0; };
-
-    // Which filters, and where the host must unpack or pack between them.
-    for (const std::string& name : m_settings.filters)
-    {
-        const auto description = FindFilter(name);
-        if (!description)
-        {
-            throw JobError(name, "no such filter");
-        }
-        job.filters.push_back(LoadedFilter{*description, nullptr, nullptr, S_OK});
-    }
-    if (job.filters.empty())
-    {
-        throw JobError("teskprint", "no filter to run");
-    }
-    StreamKind current = StreamKind::Bytes;  // the job's input file
-    if (m_settings.ticket)
-    {
-        // The ticket goes into the job's package, so the input is unpacked even for a filter that reads bytes.
-        job.overlay = std::make_unique<TicketOverlay>(*m_settings.ticket);
-        job.stages.push_back({Stage::Kind::Unpack, 0, StreamKind::Bytes, StreamKind::Parts});
-        current = StreamKind::Parts;
-    }
-    for (std::size_t i = 0; i < job.filters.size(); ++i)
-    {
-        const FilterDescription& filter = job.filters[i].description;
-        if (filter.reads != current)
-        {
-            job.stages.push_back(current == StreamKind::Bytes
-                                     ? Stage{Stage::Kind::Unpack, i, StreamKind::Bytes, StreamKind::Parts}
-                                     : Stage{Stage::Kind::Pack, i, StreamKind::Parts, StreamKind::Bytes});
-        }
-        job.stages.push_back({Stage::Kind::Filter, i, filter.reads, filter.writes});
-        current = filter.writes;
-    }
-    if (current == StreamKind::Parts)
-    {
-        job.stages.push_back({Stage::Kind::Pack, job.filters.size(), StreamKind::Parts, StreamKind::Bytes});
-    }
-    const bool readsParts =
-        std::any_of(job.filters.begin(), job.filters.end(),
-                    [](const LoadedFilter& loaded) { return loaded.description.reads == StreamKind::Parts; });
-
-    // Load every library through its two exports.
-    for (LoadedFilter& loaded : job.filters)
-    {
-        const std::string path = m_settings.driverFolder + "/" + loaded.description.name + ".so";
-        loaded.module = LoadLibraryW(tesklayer::WidePath(path).c_str());
-        if (!loaded.module)
-        {
-            throw JobError(path, "cannot load the filter library");
-        }
-        using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
-        const auto getClassObject =
-            reinterpret_cast<GetClassObject>(GetProcAddress(loaded.module, "DllGetClassObject"));
-        if (!getClassObject || !GetProcAddress(loaded.module, "DllCanUnloadNow"))
-        {
-            throw JobError(path, "not a filter library");
-        }
-        ComPtr<IClassFactory> factory;
-        HRESULT hr = getClassObject(loaded.description.clsid, __uuidof(IClassFactory),
-                                    reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
-        if (SUCCEEDED(hr))
-        {
-            hr = factory->CreateInstance(nullptr, __uuidof(IPrintPipelineFilter),
-                                         reinterpret_cast<void**>(loaded.filter.ReleaseAndGetAddressOf()));
-        }
-        if (FAILED(hr))
-        {
-            throw JobError(loaded.description.name, "cannot create the filter: " + HresultText(hr));
-        }
-    }
-
-    // The spooler's records and the pipeline's properties.
-    job.printer = tesklayer::OpenPrinter(DriverRecord(m_settings.driverFolder));
-    tesklayer::JobRecord record;
-    record.jobId = kJobId;
-    record.printerName = L"TESK";
-    record.userName = m_settings.user;
-    record.document = m_settings.title;
-    record.datatype = L"XPS2GDI";
-    tesklayer::AddJob(job.printer, record);
-    auto bag = MakeObject<PropertyBag>();
-    {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BYREF;
-        value.byref = job.printer;
-        bag->AddProperty(L"PrinterHandle", &value);
-        value.vt = VT_UI4;
-        value.ulVal = kJobId;
-        bag->AddProperty(L"PrintJobId", &value);
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(L"TESK");
-        bag->AddProperty(L"PrinterName", &value);
-        VariantClear(&value);
-    }
-    if (!m_settings.fallback)
-    {
-        // A platform without the service (--fallback) simply lacks the property.
-        const ComPtr<IXpsRasterizationFactory> rasterization = render::CreateRasterizationFactory();
-        if (!rasterization)
-        {
-            throw std::bad_alloc();
-        }
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_UNKNOWN;
-        value.punkVal = rasterization.Get();
-        bag->AddProperty(L"MS_IXpsRasterizationFactory", &value);
-    }
-    if (readsParts)
-    {
-        const ComPtr<IUnknown> userTicket =
-            MakeUserTicketFactory(ReadUserTicket(m_settings.driverFolder + "/" + kUserTicketFile));
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_UNKNOWN;
-        value.punkVal = userTicket.Get();
-        bag->AddProperty(L"PerUserPrintTicket", &value);
-        job.userToken = tesklayer::CreateUserToken(m_settings.user);
-        if (!job.userToken)
-        {
-            throw JobError("teskprint", "no security token for the user");
-        }
-        value.vt = VT_UI8;
-        value.ullVal = reinterpret_cast<std::uintptr_t>(job.userToken);
-        bag->AddProperty(L"UserSecurityToken", &value);
-    }
-
-    // The streams: the input file, a channel between each two stages, the output file.
-    const bool unpacks = std::any_of(job.stages.begin(), job.stages.end(),
-                                     [](const Stage& stage) { return stage.kind != Stage::Kind::Filter; });
-    if (unpacks || readsParts)
-    {
-        job.folder = std::make_unique<JobFolder>();
-        try
-        {
-            job.store = xps::PartStore::Create(job.folder->Path());
-        }
-        catch (const xps::PackageError& e)
-        {
-            throw JobError("teskprint", e.what());
-        }
-    }
-    const bool inputInPlace =
-        job.stages.front().kind == Stage::Kind::Unpack && m_settings.input != "-" && IsRegularFile(m_settings.input);
-    ComPtr<IPrintReadStream> input;
-    if (!inputInPlace)
-    {
-        input = OpenInputStream(m_settings.input, job.cancelled);
-    }
-    job.output = std::make_unique<OutputFile>(m_settings.output, job.cancelled);
-    for (std::size_t k = 0; k + 1 < job.stages.size(); ++k)
-    {
-        Link link;
-        if (job.stages[k].writes == StreamKind::Bytes)
-        {
-            link.bytes = std::make_shared<ByteChannel>();
-        }
-        else
-        {
-            link.parts = std::make_shared<PartChannel>();
-        }
-        job.links.push_back(std::move(link));
-    }
-    const auto readerOf = [&](std::size_t k) -> ComPtr<IUnknown>
-    {
-        if (k == 0)
-        {
-            return input;
-        }
-        const Link& link = job.links[k - 1];
-        return link.bytes ? ComPtr<IUnknown>(MakeChannelReader(link.bytes))
-                          : ComPtr<IUnknown>(MakePartProvider(link.parts));
-    };
-    const auto writerOf = [&](std::size_t k) -> ComPtr<IUnknown>
-    {
-        if (k + 1 == job.stages.size())
-        {
-            return job.output->Stream();
-        }
-        const Link& link = job.links[k];
-        return link.bytes ? ComPtr<IUnknown>(MakeChannelWriter(link.bytes))
-                          : ComPtr<IUnknown>(MakePartConsumer(link.parts, job.store));
-    };
-    const auto outputClosed = [&](std::size_t k)
-    { return k + 1 == job.stages.size() ? job.output->IsClosed() : job.links[k].IsClosed(); };
-    // Who a host stage's trouble is about: the package it reads, or the filter whose parts it packs.
-    const auto sourceName = [&](std::size_t k) -> std::string
-    {
-        if (k == 0)
-        {
-            return m_settings.input == "-" ? std::string("stdin") : m_settings.input;
-        }
-        const Stage& before = job.stages[k - 1];
-        return before.kind == Stage::Kind::Filter ? job.filters[before.filter].description.name + "'s output"
-                                                  : std::string("teskprint");
-    };
-
-    const auto stopEverything = [&]
-    {
-        job.cancelled = true;
-        for (const Link& link : job.links)
-        {
-            link.Cancel();
-        }
-    };
-
-    std::vector<std::function<void()>> hostStages;
-    for (std::size_t k = 0; k < job.stages.size(); ++k)
-    {
-        const Stage& stage = job.stages[k];
-        if (stage.kind == Stage::Kind::Filter)
-        {
-            auto communicator = MakeObject<Communicator>(readerOf(k), writerOf(k));
-            auto control = MakeObject<ManagerControl>(*this, stage.filter);
-            tesklayer::ClearErrorTextOfThread();
-            const HRESULT hr =
-                job.filters[stage.filter].filter->InitializeFilter(communicator.Get(), bag.Get(), control.Get());
-            if (FAILED(hr))
-            {
-                const std::string text = tesklayer::LastErrorTextOfThread();
-                throw JobError(job.filters[stage.filter].description.name, text.empty() ? HresultText(hr) : text);
-            }
-            continue;
-        }
-        if (stage.kind == Stage::Kind::Unpack)
-        {
-            PackageSource source{sourceName(k), inputInPlace && k == 0 ? m_settings.input : std::string(), nullptr};
-            if (source.path.empty())
-            {
-                readerOf(k).As(&source.stream);
-            }
-            const TicketOverlay* overlay = k == 0 ? job.overlay.get() : nullptr;
-            hostStages.push_back([&job, source, overlay, k]
-                                 { Unpack(source, *job.folder, job.store, *job.links[k].parts, overlay); });
-            continue;
-        }
-        ComPtr<IPrintWriteStream> out;
-        writerOf(k).As(&out);
-        const std::string who = job.filters[job.stages[k - 1].filter].description.name;
-        hostStages.push_back([&job, out, who, k] { Pack(*job.links[k - 1].parts, *job.folder, *out.Get(), who); });
-    }
-    input.Reset();
-
-    std::vector<std::thread> threads;
-    job.running = job.stages.size();
-    std::size_t nextHostStage = 0;
-    for (std::size_t k = 0; k < job.stages.size(); ++k)
-    {
-        const Stage& stage = job.stages[k];
-        if (stage.kind != Stage::Kind::Filter)
-        {
-            threads.emplace_back(
-                [&job, &cancelled, run = hostStages[nextHostStage++]]
-                {
-                    try
-                    {
-                        run();
-                    }
-                    catch (const JobError& e)
-                    {
-                        if (!cancelled())
-                        {
-                            job.Fail(e.Who(), e.Cause());
-                        }
-                    }
-                    catch (const std::exception& e)
-                    {
-                        if (!cancelled())
-                        {
-                            job.Fail("teskprint", e.what());
-                        }
-                    }
-                    std::lock_guard lock(job.mutex);
-                    --job.running;
-                    job.changed.notify_all();
-                });
-            continue;
-        }
-        threads.emplace_back(
-            [&job, &outputClosed, k, i = stage.filter]
-            {
-                LoadedFilter& loaded = job.filters[i];
-                tesklayer::ClearErrorTextOfThread();
-                xps::ClearReadFailureOfThread();
-                loaded.result = loaded.filter->StartOperation();
-                if (FAILED(loaded.result))
-                {
-                    job.Fail(loaded.description.name, FailureOfThread(loaded.result));
-                }
-                else if (!outputClosed(k))
-                {
-                    // Its output may be incomplete, and the next stage would wait for the rest for ever.
-                    job.Fail(loaded.description.name, "returned without closing its output");
-                }
-                std::lock_guard lock(job.mutex);
-                --job.running;
-                job.changed.notify_all();
-            });
-    }
-
-    {
-        std::unique_lock lock(job.mutex);
-        job.changed.wait(lock, [&] { return job.running == 0 || job.failure || cancelled(); });
-    }
-    const bool stopped = job.failure.has_value() || cancelled();
-    if (stopped)
-    {
-        stopEverything();
-    }
-    // At once on a failure or a signal; otherwise now that all have returned.
-    for (LoadedFilter& loaded : job.filters)
-    {
-        loaded.filter->ShutdownOperation();
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
-
-    const auto release = [&]
-    {
-        for (LoadedFilter& loaded : job.filters)
-        {
-            loaded.filter.Reset();
-        }
-        bag.Reset();
-        job.links.clear();
-        for (LoadedFilter& loaded : job.filters)
-        {
-            if (loaded.module)
-            {
-                FreeLibrary(loaded.module);
-                loaded.module = nullptr;
-            }
-        }
-        tesklayer::ClosePrinter(job.printer);
-        if (job.userToken)
-        {
-            tesklayer::CloseUserToken(job.userToken);
-            job.userToken = nullptr;
-        }
-    };
+    job.ChooseStages(m_settings);
+    job.LoadFilters(m_settings.driverFolder);
+    job.PublishProperties(m_settings);
+    job.OpenStreams(m_settings);
+    job.RunStages(job.InitializeStages(*this, m_settings));
 
     // A signal comes first: what failed after it failed because the job was being stopped.
-    if (m_cancelSignal.load() != 0 || (cancelled() && !job.failure))
+    const bool signalled = m_cancelSignal.load() != 0 || (job.Cancelled() && !job.failure);
+    if (signalled || job.failure)
     {
         job.output->Discard();
-        release();
-        throw JobError("teskprint", "cancelled");
+        job.Release();
+        throw signalled ? JobError("teskprint", "cancelled") : JobError(job.failure->first, job.failure->second);
     }
-    if (job.failure)
-    {
-        job.output->Discard();
-        release();
-        throw JobError(job.failure->first, job.failure->second);
-    }
-    release();
+    job.Release();
     job.output->Commit();
 }
 
