@@ -1,5 +1,6 @@
 #include "pipeline/FilterCatalog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -84,6 +85,16 @@ std::optional<CLSID> ClassIdNamed(std::string_view text)
     return id;
 }
 
+// A filter's name becomes its library's file name in the driver folder, so it is one plain word.
+bool IsLibraryName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) {
+                                            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                   (c >= '0' && c <= '9') || c == '_' || c == '-';
+                                        });
+}
+
 // Filters that exist only for testing the pipeline are named in the environment, never built in:
 // TESK_TEST_FILTERS=name:reads:writes:class-id[,...], where reads and writes are "bytes" or "parts".
 std::optional<FilterDescription> FindTestFilter(std::string_view name)
@@ -106,7 +117,7 @@ std::optional<FilterDescription> FindTestFilter(std::string_view name)
             fields.push_back(entry.substr(start, colon - start));
             start = colon + 1;
         }
-        if (fields.size() != 4 || fields[0] != name)
+        if (fields.size() != 4 || fields[0] != name || !IsLibraryName(name))
         {
             continue;
         }
