@@ -205,6 +205,7 @@ extern "C"
     BOOL WINAPI CloseHandle(HANDLE object);
 
     BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD size);
+    void WINAPI GetLocalTime(SYSTEMTIME* time);
 
     int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                                    int multiByteSize, LPCSTR defaultChar, BOOL* usedDefaultChar);
