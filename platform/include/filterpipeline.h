@@ -132,6 +132,25 @@ protected:
 };
 TESK_DECLARE_INTERFACE_ID(IPartFont);
 
+// The embedding rights of a font, as bits of its OS/2 table's fsType.
+enum EXpsFontRestriction
+{
+    Xps_Restricted_Font_Installable = 0x0,
+    Xps_Restricted_Font_NoEmbedding = 0x2,
+    Xps_Restricted_Font_PreviewPrint = 0x4,
+    Xps_Restricted_Font_Editable = 0x8,
+};
+
+// A font part that also tells its embedding rights. Parts that do not answer it are taken as installable.
+struct IPartFont2 : IPartFont
+{
+    virtual HRESULT STDMETHODCALLTYPE GetFontRestriction(EXpsFontRestriction* pRestriction) = 0;
+
+protected:
+    ~IPartFont2() = default;
+};
+TESK_DECLARE_INTERFACE_ID(IPartFont2);
+
 struct IPartImage : IPartBase
 {
     virtual HRESULT STDMETHODCALLTYPE GetImageProperties(BSTR* pContentType) = 0;

@@ -1,0 +1,264 @@
+#include "TeskXpsFilter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include <atlbase.h>
+
+#include "RasterFilterManager.h"
+#include "XpsToRasterFilter.h"
+#include "exception/Check.h"
+#include "logging/Log.h"
+#include "print/JobInfo.h"
+#include "xml/XmlUtility.h"
+#include "xps/printschema/DefaultPrintTicket.h"
+
+namespace teskrender
+{
+
+using base::exception::Fail;
+using base::exception::RequireArgument;
+using base::exception::ThrowIfFailed;
+using Microsoft::WRL::ComPtr;
+
+TeskXpsFilter::TeskXpsFilter()
+{
+    m_pLiveness.Attach(new FilterLiveness());
+}
+
+TeskXpsFilter::~TeskXpsFilter()
+{
+    // Pages first, then the chain with its settings, the liveness object and the writer; nothing is ended here.
+    m_keptPages.clear();
+    m_pXpsToRasterFilter = nullptr;
+    m_pManager.reset();
+}
+
+bool TeskXpsFilter::IsRasterizationServiceUsable()
+{
+    ATL::CComVariant factory;
+    return SUCCEEDED(m_pPropertyBag->GetProperty(kRasterizationFactoryProperty, &factory)) &&
+           factory.vt == VT_UNKNOWN && factory.punkVal;
+}
+
+void TeskXpsFilter::Run()
+{
+    GetWriter(m_pWriter.ReleaseAndGetAddressOf());
+    if (!IsRasterizationServiceUsable())
+    {
+        Fail<std::runtime_error>(
+            "The pipeline offers no XPS rasterization service, and printing through the "
+            "driver's rasteriser program is not supported.");
+    }
+    m_pManager = std::make_shared<RasterFilterManager>();
+
+    InitializePrintTicketManager();
+    GetReader(m_pReader.ReleaseAndGetAddressOf());
+    if (!m_pReader)
+    {
+        throw std::logic_error("m_pReader could not get.");
+    }
+    ComPtr<IXMLDOMDocument2> defaultTicket = base::xps::printschema::LoadDefaultPrintTicket(GetDriverInfo());
+    base::xps::printschema::PrintTicketManager& manager = GetPrintTicketManager();
+    for (;;)
+    {
+        ComPtr<IUnknown> part;
+        ThrowIfFailed(m_pReader->GetXpsPart(&part));
+        if (!part)
+        {
+            break;
+        }
+        ComPtr<IXpsDocument> xpsDocument;
+        ComPtr<IFixedDocumentSequence> sequence;
+        ComPtr<IFixedDocument> document;
+        ComPtr<IFixedPage> page;
+        if (SUCCEEDED(part.As(&xpsDocument)))
+        {
+            OnXpsDocument(xpsDocument);
+        }
+        else if (SUCCEEDED(part.As(&sequence)))
+        {
+            ThrowIfFailed(manager.MergeJobTicket(sequence.Get(), defaultTicket.Get()));
+            OnFixedDocumentSequence(sequence);
+        }
+        else if (SUCCEEDED(part.As(&document)))
+        {
+            ThrowIfFailed(manager.MergeDocumentTicket(document.Get(), defaultTicket.Get()));
+            OnFixedDocument(document);
+        }
+        else if (SUCCEEDED(part.As(&page)))
+        {
+            // The collate and copies of the tickets applied so far decide; the page's own ticket decides only
+            // for the pages after it.
+            if (HoldsPagesBack())
+            {
+                m_keptPages.push_back(page);
+            }
+            else
+            {
+                ThrowIfFailed(manager.MergePageTicket(page.Get(), defaultTicket.Get()));
+                OnFixedPage(page);
+            }
+        }
+        else
+        {
+            OnXpsUnknown(part);
+        }
+    }
+}
+
+void TeskXpsFilter::ReplayKeptPages()
+{
+    ComPtr<IXMLDOMDocument2> defaultTicket = base::xps::printschema::LoadDefaultPrintTicket(GetDriverInfo());
+    base::xps::printschema::PrintTicketManager& manager = GetPrintTicketManager();
+    // The count is read before every pass, since the replayed pages' tickets may change it; a page that was held
+    // back is printed at least once whatever count is in force at the end.
+    for (std::int32_t copy = 0; copy == 0 || copy < m_copies; ++copy)
+    {
+        for (const ComPtr<IFixedPage>& page : m_keptPages)
+        {
+            ThrowIfFailed(manager.MergePageTicket(page.Get(), defaultTicket.Get()));
+            OnFixedPage(page);
+        }
+    }
+    m_keptPages.clear();
+}
+
+void TeskXpsFilter::Finish()
+{
+    try
+    {
+        if (!m_keptPages.empty())
+        {
+            ReplayKeptPages();
+        }
+    }
+    catch (...)
+    {
+        // The stream still ends with the document's end and footer; the replay's error is the one reported.
+        m_keptPages.clear();
+        XpsDocumentProviderFilterBase::Finish();
+        try
+        {
+            EndDocument();
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+    XpsDocumentProviderFilterBase::Finish();
+    EndDocument();
+}
+
+void TeskXpsFilter::EndCurrentDocument()
+{
+    if (m_documentStarted && !m_documentEnded && m_pXpsToRasterFilter)
+    {
+        m_documentEnded = true;
+        if (!m_pXpsToRasterFilter->EndDocument())
+        {
+            Fail<std::runtime_error>("XpsToRasterFilter->EndDocument() failed.");
+        }
+    }
+    // A stage may have written past a failed write without noticing; the document is then not on the stream.
+    if (m_pManager && !m_pManager->IsOutputGood())
+    {
+        Fail<std::runtime_error>("IPrintWriteStream::WriteBytes failed.");
+    }
+}
+
+void TeskXpsFilter::EndDocument()
+{
+    EndCurrentDocument();
+    if (m_pWriter)
+    {
+        m_pWriter->Close();
+    }
+}
+
+void TeskXpsFilter::Cleanup()
+{
+    // The service's next Continue answers ERROR_PRINT_CANCELLED, which stops a page being drawn. In service
+    // mode there are no temporary files to remove.
+    m_pLiveness->Stop();
+}
+
+void TeskXpsFilter::ApplyPrintTicket(int scope)
+{
+    IXMLDOMDocument2* pTicket = nullptr;
+    ThrowIfFailed(GetPrintTicketManager().GetTicket(scope, &pTicket));
+    const std::string ticketText = base::xml::XmlUtility::ToString(pTicket);
+    base::logging::LogWithLocation(base::logging::kLevelInformation, __FILE__, __LINE__, 0, "%s", ticketText.c_str());
+
+    ATL::CComVariant printerHandle;
+    ATL::CComVariant jobId;
+    ThrowIfFailed(m_pPropertyBag->GetProperty(L"PrinterHandle", &printerHandle));
+    ThrowIfFailed(m_pPropertyBag->GetProperty(L"PrintJobId", &jobId));
+    // The printer handle travels as the variant's pointer-sized value, whatever its type says.
+    const base::print::JobInfo jobInfo(static_cast<HANDLE>(printerHandle.byref), jobId.ulVal);
+
+    m_params.Load(pTicket, GetPrintTicketManager());
+    // A later uncollated ticket never clears collation: pages already held back stay held back.
+    if (m_params.IsTicketCollated())
+    {
+        m_collate = 1;
+        m_copies = static_cast<std::int32_t>(m_params.GetCopies());
+    }
+    // While pages are held back the filter makes the copies, so the PJL header must ask for one.
+    m_params.SetReplaysCopies(HoldsPagesBack() || !m_keptPages.empty());
+    m_pManager->Configure(GetDriverInfo(), jobInfo, m_params);
+}
+
+void TeskXpsFilter::OnFixedDocumentSequence(const ComPtr<IFixedDocumentSequence>& pFixedDocSequence)
+{
+    RequireArgument(pFixedDocSequence, "pFixedDocSequence is null.");
+    ApplyPrintTicket(kJobScope);
+}
+
+void TeskXpsFilter::OnFixedDocument(const ComPtr<IFixedDocument>& pFixedDocument)
+{
+    RequireArgument(pFixedDocument, "pFixedDoc is null.");
+    ApplyPrintTicket(kDocumentScope);
+    EndCurrentDocument();
+    m_pXpsToRasterFilter = m_pManager->CreateXpsToRasterFilter(m_pPropertyBag, m_pWriter, *m_pLiveness.Get());
+    m_documentEnded = false;
+    if (!m_pXpsToRasterFilter->StartDocument())
+    {
+        Fail<std::runtime_error>("XpsToRasterFilter->StartDocument() failed.");
+    }
+    m_documentStarted = true;
+}
+
+void TeskXpsFilter::OnFixedPage(const ComPtr<IFixedPage>& pFixedPage)
+{
+    RequireArgument(pFixedPage, "pFixedPage is null.");
+    if (!m_pXpsToRasterFilter)
+    {
+        Fail<std::runtime_error>("Raster filter is not initialized.");
+    }
+    ApplyPrintTicket(kPageScope);
+    const bool blankPage = IsBlankPage(pFixedPage);
+    if (!m_pXpsToRasterFilter->StartPageAndWriteRasterBlock(pFixedPage.Get(), m_params, m_pageIndex, blankPage))
+    {
+        Fail<std::runtime_error>("XpsToRasterFilter->StartPageAndWriteRasterBlock() failed.");
+    }
+    if (!m_pXpsToRasterFilter->EndPage())
+    {
+        Fail<std::runtime_error>("XpsToRasterFilter->EndPage() failed.");
+    }
+    ++m_pageIndex;
+}
+
+void TeskXpsFilter::OnXpsDocument(const ComPtr<IXpsDocument>& pXpsDocument)
+{
+    RequireArgument(pXpsDocument, "pXpsDocument is null.");
+}
+
+void TeskXpsFilter::OnXpsUnknown(const ComPtr<IUnknown>& pUnknown)
+{
+    RequireArgument(pUnknown, "pUnknown is null.");
+}
+
+}  // namespace teskrender

@@ -1,0 +1,29 @@
+// The line-codec stage for a printer that wants every coded line a whole number of alignment units wide: lines are
+// widened with zero pixels to the next multiple of the alignment.
+#pragma once
+
+#include <cstdint>
+
+#include "rasterfilter/Alla5chRasterFilter.h"
+
+namespace teskrender::rasterfilter
+{
+
+class Alla5chAligneRasterFilter : public Alla5chRasterFilter
+{
+public:
+    // alignementBytes is the alignment in pixels; 0 is refused (located std::invalid_argument
+    // "alignementBytes is 0.").
+    Alla5chAligneRasterFilter(IRasterFilter* pNext, std::uint32_t dataSizeThreshold, std::uint16_t alignementBytes);
+
+protected:
+    // 0 gives the alignment; any other width the smallest multiple of the alignment not below it.
+    std::uint64_t GetEncodeWidth(std::uint32_t width) const override;
+
+    std::uint16_t GetAlignment() const { return m_alignementBytes; }
+
+private:
+    std::uint16_t m_alignementBytes;
+};
+
+}  // namespace teskrender::rasterfilter

@@ -1,0 +1,129 @@
+#include "DlutRasterFilter.h"
+
+#include "exception/Check.h"
+#include "exception/Exceptions.h"
+#include "imaging/CST/CstLine.h"
+#include "imaging/ImageType.h"
+
+namespace teskrender::rasterfilter
+{
+
+namespace
+{
+
+using base::imaging::ImageType;
+
+void RequireSupportedImageType(std::uint32_t imageType)
+{
+    if (!DlutRasterFilter::IsSupportedImageType(imageType))
+    {
+        throw base::exception::NotSupportedException("the image type you specified is not support in this filter.");
+    }
+}
+
+// The last line ends at (height - 1) x stride + width x 4; a band whose bytes stop short would be read past.
+void RequireLinesInside(const base::imaging::IRasterImage& image)
+{
+    const std::uint64_t lineBytes = std::uint64_t{image.GetWidth()} * base::imaging::GetBytesPerPixel(ImageType::Bgra);
+    if (image.GetHeight() == 0 || lineBytes == 0)
+    {
+        return;
+    }
+    const std::uint64_t needed = std::uint64_t{image.GetHeight() - 1} * image.GetStride() + lineBytes;
+    if (image.GetData() == nullptr || image.GetStride() < lineBytes || image.GetDataSize() < needed)
+    {
+        base::exception::Fail<std::invalid_argument>("the band's data does not hold its lines.");
+    }
+}
+
+}  // namespace
+
+DlutRasterFilter::DlutRasterFilter(IRasterFilter* pNext, RasDlutParameterBridge* pDlutParameterBridge,
+                                   base::imaging::cst::ICstConfiguration* pCstConfiguration)
+    : RasterDecorator(pNext), m_pDlutParameterBridge(pDlutParameterBridge), m_pCstConfiguration(pCstConfiguration)
+{
+    base::exception::RequireArgument(pNext, "pNext is null.");
+    base::exception::RequireArgument(pDlutParameterBridge, "pDlutParameterBridge is null.");
+    base::exception::RequireArgument(pCstConfiguration, "pCstConfiguration is null.");
+}
+
+bool DlutRasterFilter::IsSupportedImageType(std::uint32_t imageType)
+{
+    switch (imageType)
+    {
+        case ImageType::Bgra:
+            return true;
+        case ImageType::Cmyk:
+        case ImageType::K:
+        case ImageType::LineCodedK:
+        case ImageType::LineCodedCmyk:
+            return false;
+        default:
+            base::exception::Fail<std::invalid_argument>("invalid image type is specified.");
+    }
+}
+
+bool DlutRasterFilter::StartPage(const base::imaging::IRasterInformation& information,
+                                 const IPageConfiguration& pageConfiguration)
+{
+    RequireSupportedImageType(information.GetImageType());
+    const DluttedRasterInformation converted(information,
+                                             static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType()));
+    // The page may come with other settings: its first band sets the transform up afresh.
+    m_pCst.reset();
+    return GetNext()->StartPage(converted, pageConfiguration);
+}
+
+base::imaging::cst::Cst& DlutRasterFilter::PrepareTransform()
+{
+    // Set for every band: another filter on this thread may have set its own provider since the last one.
+    base::imaging::cst::DlutParameterBridge::SetInstance(m_pDlutParameterBridge);
+    if (m_pCst == nullptr)
+    {
+        auto pCst = std::make_unique<base::imaging::cst::Cst>(m_pCstConfiguration);
+        pCst->SetUp();
+        m_pCst = std::move(pCst);
+    }
+    return *m_pCst;
+}
+
+bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image)
+{
+    RequireSupportedImageType(image.GetImageType());
+    RequireLinesInside(image);
+    const auto outImageType = static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType());
+    if (m_output.has_value())
+    {
+        m_output->Reset(image, outImageType);
+    }
+    else
+    {
+        m_output.emplace(image, outImageType);
+    }
+
+    try
+    {
+        base::imaging::cst::Cst& cst = PrepareTransform();
+        const std::uint16_t inBytesPerPixel = base::imaging::GetBytesPerPixel(ImageType::Bgra);
+        const std::uint16_t outBytesPerPixel = base::imaging::GetBytesPerPixel(outImageType);
+        const std::uint8_t* pInLine = image.GetData();
+        std::uint8_t* pOutLine = m_output->GetBuffer();
+        for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+        {
+            const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
+            const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
+            cst.Transform(in.Get(), out.Get());
+            pInLine += image.GetStride();
+            pOutLine += m_output->GetStride();
+        }
+    }
+    catch (...)
+    {
+        // A transform that failed is not trusted with the next band.
+        m_pCst.reset();
+        throw;
+    }
+    return GetNext()->WriteRasterBlock(*m_output);
+}
+
+}  // namespace teskrender::rasterfilter

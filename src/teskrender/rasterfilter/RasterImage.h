@@ -1,0 +1,38 @@
+// One band's description and bytes. The image never owns the bytes: the stage that calls WriteRasterBlock keeps
+// them valid until the call returns, and a receiver that needs them later copies them.
+#pragma once
+
+#include <cstdint>
+
+#include "rasterfilter/IRasterImage.h"
+#include "rasterfilter/RasterInformation.h"
+
+namespace base::imaging
+{
+
+class RasterImage : public IRasterImage
+{
+public:
+    std::uint32_t GetWidth() const override { return m_information.GetWidth(); }
+    std::uint32_t GetHeight() const override { return m_information.GetHeight(); }
+    std::uint32_t GetStride() const override { return m_information.GetStride(); }
+    std::uint16_t GetBitsPerPixel() const override { return m_information.GetBitsPerPixel(); }
+    std::uint32_t GetImageType() const override { return m_information.GetImageType(); }
+    std::uint32_t GetCompressType() const override { return m_information.GetCompressType(); }
+    std::uint32_t GetDataSize() const override { return m_information.GetDataSize(); }
+    const std::uint8_t* GetData() const override { return m_data; }
+
+    virtual void Set(std::uint32_t width, std::uint32_t height, std::uint32_t stride, std::uint16_t bitsPerPixel,
+                     std::uint32_t imageType, std::uint32_t compressType, const std::uint8_t* data,
+                     std::uint32_t dataSize)
+    {
+        m_information = RasterInformation(width, height, stride, bitsPerPixel, imageType, compressType, dataSize);
+        m_data = data;
+    }
+
+private:
+    RasterInformation m_information;
+    const std::uint8_t* m_data = nullptr;  // borrowed
+};
+
+}  // namespace base::imaging

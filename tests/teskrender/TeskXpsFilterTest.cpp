@@ -1,0 +1,235 @@
+// The raster output filter as the pipeline runs it: teskprint with the filter alone, jobs of our own making, and
+// the printer stream read back by the strict reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wrl/client.h>
+
+#include "FilterLiveness.h"
+#include "PrinterStreamReader.h"
+#include "Run.h"
+#include "TestPackages.h"
+
+namespace
+{
+
+using teskrender::testing::PrinterJob;
+using teskrender::testing::ReadPrinterStream;
+using testing_support::FreshFolder;
+using testing_support::RunOptions;
+using testing_support::RunTeskprint;
+
+constexpr std::uint8_t kPageNumber = 0x99;
+
+const std::string kTicketStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\""
+    " xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\""
+    " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+    " version=\"1\">";
+
+// A ticket with the collation option of the scope's keyword and, when copies is not 0, the copy count.
+std::string CopiesTicket(const std::string& collateKeyword, const std::string& collation,
+                         const std::string& copiesKeyword, int copies)
+{
+    std::string ticket = kTicketStart + "<psf:Feature name=\"psk:" + collateKeyword +
+                         "\"><psf:Option name=\"psk:" + collation + "\"/></psf:Feature>";
+    if (copies != 0)
+    {
+        ticket += "<psf:ParameterInit name=\"psk:" + copiesKeyword + "\"><psf:Value xsi:type=\"xsd:integer\">" +
+                  std::to_string(copies) + "</psf:Value></psf:ParameterInit>";
+    }
+    return ticket + "</psf:PrintTicket>";
+}
+
+std::string JobTicket(const std::string& collation, int copies)
+{
+    return CopiesTicket("JobCollateAllDocuments", collation, "JobCopiesAllDocuments", copies);
+}
+
+std::string DocumentTicket(const std::string& collation, int copies)
+{
+    return CopiesTicket("DocumentCollate", collation, "DocumentCopiesAllPages", copies);
+}
+
+void Replace(std::vector<testing_support::ZipEntry>& entries, const std::string& name, const std::string& bytes)
+{
+    for (testing_support::ZipEntry& entry : entries)
+    {
+        if (entry.name == name)
+        {
+            entry.bytes = bytes;
+            return;
+        }
+    }
+    FAIL() << "no entry " << name;
+}
+
+struct Printed
+{
+    std::vector<PrinterJob> jobs;
+    int status = -1;
+    std::string errors;
+};
+
+// Prints the package through the raster filter alone, with the job ticket as the user's choice.
+Printed Print(const std::vector<testing_support::ZipEntry>& entries, const std::string& userTicket)
+{
+    const std::filesystem::path folder = FreshFolder("teskxpsfilter");
+    testing_support::WriteZip(folder / "job.xps", entries);
+    testing_support::WriteFile(folder / "ticket.xml", userTicket);
+    const testing_support::RunResult run =
+        RunTeskprint(RunOptions({"--filters", "teskrender", "--ticket", (folder / "ticket.xml").string(),
+                                 (folder / "job.xps").string(), "-o", (folder / "out.prn").string()}));
+    Printed printed{{}, run.status, run.errors};
+    if (run.status == 0)
+    {
+        printed.jobs = ReadPrinterStream(testing_support::ReadFile(folder / "out.prn"));
+    }
+    return printed;
+}
+
+std::vector<std::uint32_t> PageNumbers(const PrinterJob& job)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const teskrender::testing::TeskPage& page : job.pages)
+    {
+        numbers.push_back(page.Value(kPageNumber));
+    }
+    return numbers;
+}
+
+// The header's COPIES line.
+std::string CopiesLine(const PrinterJob& job)
+{
+    for (const std::string& line : job.headerLines)
+    {
+        if (line.rfind("@PJL SET COPIES=", 0) == 0)
+        {
+            return line;
+        }
+    }
+    return "";
+}
+
+std::vector<std::uint32_t> OneTo(std::uint32_t n)
+{
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t i = 1; i <= n; ++i)
+    {
+        numbers.push_back(i);
+    }
+    return numbers;
+}
+
+TEST(TeskXpsFilter, PrintsTheSampleJob)
+{
+    // Alone, and behind the spool logging filter, as the driver's chain ends.
+    for (const std::string filters : {"teskrender", "spooltap,teskrender"})
+    {
+        const std::filesystem::path out = FreshFolder("teskxpsfilter-sample") / "out.prn";
+        const testing_support::RunResult run =
+            RunTeskprint(RunOptions({"--filters", filters, SAMPLE_JOB, "-o", out.string()}));
+        ASSERT_EQ(run.status, 0) << filters << ": " << run.errors;
+        EXPECT_EQ(run.errors, "") << filters;
+        const std::vector<PrinterJob> jobs = ReadPrinterStream(testing_support::ReadFile(out));
+        ASSERT_FALSE(jobs.empty()) << filters;
+        EXPECT_FALSE(jobs.back().pages.empty()) << filters;
+    }
+}
+
+TEST(TeskXpsFilter, RefusesAPipelineWithoutTheRasterizationService)
+{
+    const std::filesystem::path out = FreshFolder("teskxpsfilter-fallback") / "out.prn";
+    const testing_support::RunResult run =
+        RunTeskprint(RunOptions({"--fallback", "--filters", "teskrender", SAMPLE_JOB, "-o", out.string()}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("teskrender: The pipeline offers no XPS rasterization service"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(FilterLiveness, AnswersCancelledOnceStopped)
+{
+    Microsoft::WRL::ComPtr<teskrender::FilterLiveness> liveness;
+    liveness.Attach(new teskrender::FilterLiveness());
+    EXPECT_EQ(liveness->Continue(), S_OK);
+    liveness->Stop();
+    EXPECT_EQ(liveness->Continue(), static_cast<HRESULT>(0x8007003F));
+}
+
+TEST(TeskXpsFilter, EveryDocumentIsAJobOfItsOwn)
+{
+    const Printed printed = Print(testing_support::ShapesPackage({2, 1}), JobTicket("Uncollated", 2));
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    ASSERT_EQ(printed.jobs.size(), 2u);
+    EXPECT_EQ(PageNumbers(printed.jobs[0]), OneTo(2));
+    EXPECT_EQ(PageNumbers(printed.jobs[1]), (std::vector<std::uint32_t>{3}));
+    // Uncollated copies are the printer's to make.
+    EXPECT_EQ(CopiesLine(printed.jobs[0]), "@PJL SET COPIES=2");
+}
+
+TEST(TeskXpsFilter, CollatedCopiesAreReplayedInTheLastDocument)
+{
+    const struct
+    {
+        std::string label;
+        std::vector<int> pagesPerDocument;
+        std::string jobTicket;
+        std::string firstDocumentTicket;
+        std::vector<std::size_t> pagesPerJob;
+    } cases[] = {
+        {"three collated copies", {2}, JobTicket("Collated", 3), DocumentTicket("Collated", 0), {6}},
+        {"two documents", {1, 2}, JobTicket("Collated", 2), DocumentTicket("Collated", 0), {0, 6}},
+        // Collation that a later ticket turns off stays on: the filter already holds pages back, so the header
+        // must not ask for the copies a second time.
+        {"collated job, uncollated document", {1}, JobTicket("Collated", 3), DocumentTicket("Uncollated", 0), {3}},
+        {"one copy is printed at once", {3}, JobTicket("Collated", 1), DocumentTicket("Collated", 0), {3}},
+    };
+    for (const auto& job : cases)
+    {
+        std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage(job.pagesPerDocument);
+        Replace(entries, "Documents/1/Metadata/Document_PT.xml", job.firstDocumentTicket);
+        const Printed printed = Print(entries, job.jobTicket);
+        ASSERT_EQ(printed.status, 0) << job.label << ": " << printed.errors;
+        ASSERT_EQ(printed.jobs.size(), job.pagesPerJob.size()) << job.label;
+        std::size_t total = 0;
+        for (std::size_t j = 0; j < printed.jobs.size(); ++j)
+        {
+            EXPECT_EQ(printed.jobs[j].pages.size(), job.pagesPerJob[j]) << job.label << " job " << j;
+            EXPECT_EQ(CopiesLine(printed.jobs[j]), "@PJL SET COPIES=1") << job.label << " job " << j;
+            total += job.pagesPerJob[j];
+        }
+        // Page numbers count every page sent, replayed copies included; the last job holds the last ones.
+        const std::vector<std::uint32_t> all = OneTo(static_cast<std::uint32_t>(total));
+        EXPECT_EQ(
+            PageNumbers(printed.jobs.back()),
+            std::vector<std::uint32_t>(all.end() - static_cast<std::ptrdiff_t>(job.pagesPerJob.back()), all.end()))
+            << job.label;
+    }
+}
+
+TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)
+{
+    // The job holds pages back for 2 collated copies; the second document's ticket brings the count to 1. The
+    // pages held back must still come out, once.
+    std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({2, 1});
+    Replace(entries, "Documents/1/Metadata/Document_PT.xml", DocumentTicket("Collated", 0));
+    entries.push_back({"Documents/2/_rels/FixedDocument.fdoc.rels",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                       "Id=\"R1\" Type=\"http://schemas.microsoft.com/xps/2005/06/printticket\" "
+                       "Target=\"Metadata/Document_PT.xml\"/></Relationships>"});
+    entries.push_back({"Documents/2/Metadata/Document_PT.xml", DocumentTicket("Collated", 1)});
+    const Printed printed = Print(entries, JobTicket("Collated", 2));
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    ASSERT_EQ(printed.jobs.size(), 2u);
+    EXPECT_EQ(printed.jobs[0].pages.size(), 0u);
+    // The second document's own page went through at once under copies 1, then the held-back two.
+    EXPECT_EQ(printed.jobs[1].pages.size(), 3u);
+}
+
+}  // namespace
