@@ -25,7 +25,7 @@ RecordedInformation RecordedInformation::Of(const base::imaging::IRasterInformat
 }
 
 bool NextStageRecorder::StartPage(const base::imaging::IRasterInformation& information,
-                               const rasterfilter::IPageConfiguration& configuration)
+                                  const rasterfilter::IPageConfiguration& configuration)
 {
     page = RecordedInformation::Of(information);
     pageConfiguration = rasterfilter::PageConfiguration(configuration);
