@@ -104,8 +104,7 @@ public:
             [&]
             {
                 ComPtr<IWICBitmap> band;
-                HRESULT hr = m_imaging->CreateBitmap(UINT(width), UINT(height), GUID_WICPixelFormat32bppBGRA,
-                                                     WICBitmapCacheOnLoad, &band);
+                HRESULT hr = BandBitmap(UINT(width), UINT(height), band);
                 ComPtr<IWICBitmapLock> lock;
                 if (SUCCEEDED(hr))
                 {
@@ -158,8 +157,39 @@ public:
     }
 
 private:
+    // A page comes in many bands of one size. The last band's bitmap is drawn into again once its taker has let it
+    // go, which spares a fresh allocation, and its first touch of every page of memory, for every band.
+    HRESULT BandBitmap(UINT width, UINT height, ComPtr<IWICBitmap>& band)
+    {
+        if (m_lastBand && m_lastWidth == width && m_lastHeight == height && !IsHeldElsewhere(m_lastBand.Get()))
+        {
+            band = m_lastBand;
+            return S_OK;
+        }
+        m_lastBand.Reset();
+        const HRESULT hr =
+            m_imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &band);
+        if (SUCCEEDED(hr))
+        {
+            m_lastBand = band;
+            m_lastWidth = width;
+            m_lastHeight = height;
+        }
+        return hr;
+    }
+
+    // True when a reference other than the rasterizer's own is still out.
+    static bool IsHeldElsewhere(IWICBitmap* bitmap)
+    {
+        bitmap->AddRef();
+        return bitmap->Release() > 1;
+    }
+
     std::unique_ptr<PageDrawing> m_drawing;
     ComPtr<IWICImagingFactory> m_imaging;
+    ComPtr<IWICBitmap> m_lastBand;
+    UINT m_lastWidth = 0;
+    UINT m_lastHeight = 0;
 };
 
 class RasterizationFactory final : public host::ComObject<IXpsRasterizationFactory>

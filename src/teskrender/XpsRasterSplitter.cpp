@@ -94,6 +94,13 @@ bool XpsRasterSplitter::Next(ComPtr<IWICBitmap>& bitmap)
     {
         Fail<std::runtime_error>("RasterizeRect failed.");
     }
+    // An unturned band is handed on as the service drew it: a copy would cost a second band of memory and a pass
+    // over every pixel. The service may draw the next band into it once the caller has let it go.
+    if (GetImageRotation() == ImageRotation::None)
+    {
+        bitmap = drawn;
+        return true;
+    }
     ComPtr<IWICBitmapFlipRotator> rotator;
     if (FAILED(m_imagingFactory->CreateBitmapFlipRotator(&rotator)))
     {

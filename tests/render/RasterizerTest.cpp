@@ -7,6 +7,7 @@
 #include "TestPages.h"
 #include "com/ComObject.h"
 #include "render/MarkupGuard.h"
+#include "render/RasterizationService.h"
 
 namespace
 {
@@ -179,6 +180,70 @@ TEST_F(RasterizerTest, BandsTileThePageAndMayStartOutsideIt)
     const Drawn beside = Rasterize(built.Get(), 192, 900, 0, 100, 100);
     ASSERT_EQ(beside.hr, S_OK);
     EXPECT_EQ(CountInk(beside.picture), 0u);
+}
+
+// One rasterizer draws a page's bands one after another, as the raster stage asks for them.
+class BandSequence
+{
+public:
+    explicit BandSequence(IXpsOMPage* page)
+    {
+        const ComPtr<IXpsRasterizationFactory> factory = host::render::CreateRasterizationFactory();
+        EXPECT_EQ(factory->CreateRasterizer(page, 192, XPSRAS_RENDERING_MODE_ALIASED, XPSRAS_RENDERING_MODE_ALIASED,
+                                            &m_rasterizer),
+                  S_OK);
+    }
+
+    ComPtr<IWICBitmap> Band(int x, int y, int width, int height)
+    {
+        ComPtr<IWICBitmap> band;
+        EXPECT_EQ(m_rasterizer->RasterizeRect(x, y, width, height, nullptr, &band), S_OK);
+        return band;
+    }
+
+private:
+    ComPtr<IXpsRasterizer> m_rasterizer;
+};
+
+Picture PixelsOf(IWICBitmap* bitmap, int width, int height)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bgra.resize(std::size_t(width) * height * 4);
+    EXPECT_EQ(bitmap->CopyPixels(nullptr, UINT(width) * 4, UINT(picture.bgra.size()), picture.bgra.data()), S_OK);
+    return picture;
+}
+
+// The service draws a band into the bitmap of the last one once nobody else holds it: a band still held keeps its
+// pixels, and a band drawn into a used bitmap shows none of the earlier band's ink.
+TEST_F(RasterizerTest, BandBitmapsAreReusedOnlyWhenLetGo)
+{
+    constexpr int kWidth = 800;
+    constexpr int kLines = 250;
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
+    const Drawn fresh = Rasterize(built.Get(), 192, 0, 0, kWidth, kLines);
+    ASSERT_EQ(fresh.hr, S_OK);
+    ASSERT_GT(CountInk(fresh.picture), 0u);
+
+    BandSequence bands(built.Get());
+    ComPtr<IWICBitmap> inked = bands.Band(0, 0, kWidth, kLines);
+    ASSERT_TRUE(inked);
+    const ComPtr<IWICBitmap> beside = bands.Band(900, 0, kWidth, kLines);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(beside.Get(), inked.Get());
+    EXPECT_EQ(CountDifferences(PixelsOf(inked.Get(), kWidth, kLines), fresh.picture), 0u);
+    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kWidth, kLines)), 0u);
+
+    inked.Reset();
+    ComPtr<IWICBitmap> again = bands.Band(0, 0, kWidth, kLines);
+    EXPECT_EQ(CountDifferences(PixelsOf(again.Get(), kWidth, kLines), fresh.picture), 0u);
+    IWICBitmap* const used = again.Get();
+    again.Reset();
+    const ComPtr<IWICBitmap> white = bands.Band(900, 0, kWidth, kLines);
+    EXPECT_EQ(white.Get(), used) << "a band that was let go is drawn into again";
+    EXPECT_EQ(CountInk(PixelsOf(white.Get(), kWidth, kLines)), 0u);
 }
 
 TEST_F(RasterizerTest, CallbackStopsABand)

@@ -1,5 +1,7 @@
 #include "DlutRasterFilter.h"
 
+#include <cstring>
+
 #include "exception/Check.h"
 #include "exception/Exceptions.h"
 #include "imaging/CST/CstLine.h"
@@ -34,6 +36,15 @@ void RequireLinesInside(const base::imaging::IRasterImage& image)
     {
         base::exception::Fail<std::invalid_argument>("the band's data does not hold its lines.");
     }
+}
+
+constexpr std::uint8_t kWhiteByte = 0xFF;
+
+// A line that is white and opaque throughout: every byte of its pixels is 0xFF. Most lines of a printed page are.
+bool IsWhiteLine(const std::uint8_t* pLine, std::size_t lineBytes)
+{
+    // Each byte equals the next and the first is white: one library comparison, which runs wide.
+    return lineBytes == 0 || (pLine[0] == kWhiteByte && std::memcmp(pLine, pLine + 1, lineBytes - 1) == 0);
 }
 
 }  // namespace
@@ -108,11 +119,30 @@ bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image
         const std::uint16_t outBytesPerPixel = base::imaging::GetBytesPerPixel(outImageType);
         const std::uint8_t* pInLine = image.GetData();
         std::uint8_t* pOutLine = m_output->GetBuffer();
+        // The transform takes each pixel on its own, so a white line always comes out the same: the band's first
+        // one is converted and the others copy it. Only where the lines have as many pixels in as out, since the
+        // transform leaves any further output pixels as they were.
+        const bool sameWidth = image.GetWidth() == m_output->GetWidth();
+        const std::size_t inLineBytes = std::size_t{image.GetWidth()} * inBytesPerPixel;
+        const std::size_t outLineBytes = std::size_t{m_output->GetWidth()} * outBytesPerPixel;
+        const std::uint8_t* pWhiteOut = nullptr;
         for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
         {
-            const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
-            const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
-            cst.Transform(in.Get(), out.Get());
+            const bool white = sameWidth && IsWhiteLine(pInLine, inLineBytes);
+            if (white && pWhiteOut != nullptr)
+            {
+                std::memcpy(pOutLine, pWhiteOut, outLineBytes);
+            }
+            else
+            {
+                const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
+                const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
+                cst.Transform(in.Get(), out.Get());
+                if (white)
+                {
+                    pWhiteOut = pOutLine;
+                }
+            }
             pInLine += image.GetStride();
             pOutLine += m_output->GetStride();
         }
