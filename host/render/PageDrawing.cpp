@@ -1,4 +1,5 @@
 #include "render/PageDrawing.h"
+#include "xps/XmlText.h"
 
 #include "render/MarkupGuard.h"
 
@@ -65,32 +66,6 @@ bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
-
-std::string EscapeAttribute(std::string_view text)
-{
-    std::string escaped;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 int HexValue(char c)
@@ -451,26 +426,26 @@ std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts,
     const std::vector<std::byte> rels = ToBytes(
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"R0\" Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"" +
-        EscapeAttribute(sequenceName) + "\"/></Relationships>");
+        xps::EscapeAttribute(sequenceName) + "\"/></Relationships>");
     const std::vector<std::byte> sequence =
         ToBytes("<FixedDocumentSequence xmlns=\"" + std::string(kXpsNamespace) + "\"><DocumentReference Source=\"" +
-                EscapeAttribute(documentName) + "\"/></FixedDocumentSequence>");
+                xps::EscapeAttribute(documentName) + "\"/></FixedDocumentSequence>");
     const std::vector<std::byte> document =
         ToBytes("<FixedDocument xmlns=\"" + std::string(kXpsNamespace) + "\"><PageContent Source=\"" +
-                EscapeAttribute(pageName) + "\"/></FixedDocument>");
+                xps::EscapeAttribute(pageName) + "\"/></FixedDocument>");
     std::string types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Override PartName=\"" +
-        EscapeAttribute(sequenceName) +
+        xps::EscapeAttribute(sequenceName) +
         "\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
         "<Override PartName=\"" +
-        EscapeAttribute(documentName) + "\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>";
+        xps::EscapeAttribute(documentName) + "\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>";
     for (const PagePart& part : stored)
     {
-        types += "<Override PartName=\"" + EscapeAttribute(part.name) + "\" ContentType=\"" +
-                 EscapeAttribute(part.contentType) + "\"/>";
+        types += "<Override PartName=\"" + xps::EscapeAttribute(part.name) + "\" ContentType=\"" +
+                 xps::EscapeAttribute(part.contentType) + "\"/>";
     }
     types += "</Types>";
     const std::vector<std::byte> contentTypes = ToBytes(types);

@@ -1,4 +1,5 @@
 #include "xps/PackageWriter.h"
+#include "xps/XmlText.h"
 
 #include <zip.h>
 #include <algorithm>
@@ -39,32 +40,6 @@ std::string Lower(std::string_view text)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lower;
-}
-
-std::string Escaped(std::string_view text)
-{
-    std::string escaped;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 std::string TakeText(BSTR text)
@@ -283,7 +258,8 @@ public:
                             std::string(kRelationshipsType) + "\"/>\n";
         for (const auto& [name, type] : m_types)
         {
-            types += "<Override PartName=\"" + Escaped(name) + "\" ContentType=\"" + Escaped(type) + "\"/>\n";
+            types += "<Override PartName=\"" + EscapeAttribute(name) + "\" ContentType=\"" + EscapeAttribute(type) +
+                     "\"/>\n";
         }
         types += "</Types>\n";
         m_texts.push_back(std::move(types));
@@ -369,7 +345,7 @@ public:
     void Add(std::string_view type, const std::string& target)
     {
         m_text += "<Relationship Id=\"R" + std::to_string(m_count++) + "\" Type=\"" + std::string(type) +
-                  "\" Target=\"" + Escaped(target) + "\"/>\n";
+                  "\" Target=\"" + EscapeAttribute(target) + "\"/>\n";
     }
     void WriteFor(ZipOutput& output, const std::string& source)
     {
@@ -508,14 +484,14 @@ void PackageWriter::Write(const std::string& path)
     {
         const std::string documentName = UriOf(document.document);
         output.Claim(documentName, document.document.Get());
-        sequenceMarkup += "<DocumentReference Source=\"" + Escaped(documentName) + "\"/>\n";
+        sequenceMarkup += "<DocumentReference Source=\"" + EscapeAttribute(documentName) + "\"/>\n";
 
         std::string documentMarkup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FixedDocument xmlns=\"" +
                                      std::string(kXpsNamespace) + "\">\n";
         for (const ComPtr<IFixedPage>& page : document.pages)
         {
             const std::string pageName = UriOf(page);
-            documentMarkup += "<PageContent Source=\"" + Escaped(pageName) + "\"/>\n";
+            documentMarkup += "<PageContent Source=\"" + EscapeAttribute(pageName) + "\"/>\n";
             if (!output.Claim(pageName, page.Get()))
             {
                 continue;  // the same page twice: one part, named twice
