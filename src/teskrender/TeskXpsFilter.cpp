@@ -6,9 +6,11 @@
 
 #include <atlbase.h>
 
+#include "RasterFilterConfigManager.h"
 #include "RasterFilterManager.h"
 #include "XpsToRasterFilter.h"
 #include "exception/Check.h"
+#include "imaging/ImageType.h"
 #include "logging/Log.h"
 #include "print/JobInfo.h"
 #include "xml/XmlUtility.h"
@@ -209,6 +211,15 @@ void TeskXpsFilter::ApplyPrintTicket(int scope)
     // While pages are held back the filter makes the copies, so the PJL header must ask for one.
     m_params.SetReplaysCopies(HoldsPagesBack() || !m_keptPages.empty());
     m_pManager->Configure(GetDriverInfo(), jobInfo, m_params);
+    CstConfiguration& colour = m_pManager->GetConfigManager().GetCstConfiguration();
+    if (scope == kDocumentScope)
+    {
+        m_documentInColour = static_cast<std::uint32_t>(colour.GetOutImageType()) == base::imaging::ImageType::Cmyk;
+    }
+    else if (scope == kPageScope && !m_documentInColour)
+    {
+        colour.KeepToBlack();
+    }
 }
 
 void TeskXpsFilter::OnFixedDocumentSequence(const ComPtr<IFixedDocumentSequence>& pFixedDocSequence)

@@ -71,7 +71,8 @@ private:
     PrintTicketParams m_params;
     std::uint32_t m_collate = 0;  // 1 once a ticket asked for collated copies; never cleared
     std::int32_t m_copies = 1;
-    std::uint32_t m_pageIndex = 0;  // pages sent to a chain in the whole job, replayed copies included
+    std::uint32_t m_pageIndex = 0;   // pages sent to a chain in the whole job, replayed copies included
+    bool m_documentInColour = true;  // the colour mode of the current document's PJL header
     bool m_documentStarted = false;
     bool m_documentEnded = false;
     std::list<Microsoft::WRL::ComPtr<IFixedPage>> m_keptPages;

@@ -69,8 +69,10 @@ TEST(ComBoundary, MapsEveryKindOfException)
     EXPECT_EQ(Map([] { throw HresultError(E_ACCESSDENIED, "f", 1); }), E_ACCESSDENIED);
     EXPECT_EQ(Map([] { throw std::logic_error("%s%n%s"); }), E_FAIL);
     EXPECT_EQ(Map([] { throw 42; }), E_UNEXPECTED);
-    // An exception's text is data: a text full of conversions is logged as it stands.
-    EXPECT_TRUE(log.Contains("%s%n%s"));
+    // An exception's text is data: a text full of conversions is logged as it stands, and a bare message gets
+    // the boundary's location, so that the host can name the cause.
+    EXPECT_TRUE(log.Contains(" : %s%n%s\n"));
+    EXPECT_TRUE(log.Contains("f(1) : "));
     EXPECT_TRUE(log.Contains(" : ErrorID:0(0x0) Unexpected exception has occured.\n"));
 }
 

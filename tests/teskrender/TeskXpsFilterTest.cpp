@@ -23,6 +23,7 @@ using testing_support::RunOptions;
 using testing_support::RunTeskprint;
 
 constexpr std::uint8_t kPageNumber = 0x99;
+constexpr std::uint8_t kImageFormat = 0x9D;
 
 const std::string kTicketStart =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -53,6 +54,18 @@ std::string JobTicket(const std::string& collation, int copies)
 std::string DocumentTicket(const std::string& collation, int copies)
 {
     return CopiesTicket("DocumentCollate", collation, "DocumentCopiesAllPages", copies);
+}
+
+// A ticket with the output colour and the compression (Type1 line codec, Type3 JBIG), with a budget that no page
+// of the test's reaches.
+std::string CompressTicket(const std::string& compression, const std::string& colour)
+{
+    return kTicketStart + "<psf:Feature name=\"psk:PageOutputColor\"><psf:Option name=\"" + colour +
+           "\"/></psf:Feature><psf:Feature name=\"ns0000:JobCompress\" "
+           "xmlns:ns0000=\"http://example.com/tesk/printschema\"><psf:Option name=\"ns0000:" +
+           compression +
+           "\"/><psf:Property name=\"ns0000:Threshold\"><psf:Value "
+           "xsi:type=\"xsd:integer\">100000000</psf:Value></psf:Property></psf:Feature></psf:PrintTicket>";
 }
 
 void Replace(std::vector<testing_support::ZipEntry>& entries, const std::string& name, const std::string& bytes)
@@ -230,6 +243,25 @@ TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)
     EXPECT_EQ(printed.jobs[0].pages.size(), 0u);
     // The second document's own page went through at once under copies 1, then the held-back two.
     EXPECT_EQ(printed.jobs[1].pages.size(), 3u);
+}
+
+TEST(TeskXpsFilter, APageKeepsToTheColourThatItsDocumentsHeaderStates)
+{
+    // The first document prints in grey; its first page's ticket asks for colour. Under a GRAYSCALE header the
+    // page is printed with black alone, on the line codec's road as on the JBIG road, which takes no colour.
+    for (const char* compression : {"Type1", "Type3"})
+    {
+        std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({2});
+        Replace(entries, "Documents/1/Metadata/Page1_PT.xml", CompressTicket(compression, "psk:Color"));
+        const Printed printed = Print(entries, CompressTicket(compression, "psk:Grayscale"));
+        ASSERT_EQ(printed.status, 0) << compression << ": " << printed.errors;
+        ASSERT_EQ(printed.jobs.size(), 1u);
+        for (const teskrender::testing::TeskPage& page : printed.jobs[0].pages)
+        {
+            // The page's image format: CMYK is the line codec's 0x8B; K is 0x09 coded, 0x01 bi-level.
+            EXPECT_NE(page.Value(kImageFormat), 0x8Bu) << compression;
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,32 @@
 #include "exception/ComBoundary.h"
 
 #include <new>
+#include <string_view>
 
+#include "exception/Check.h"
 #include "exception/Exceptions.h"
 #include "logging/Log.h"
 
 namespace base::exception
 {
+
+namespace
+{
+
+// A located text (the error idiom's, or an HresultError's) is logged as it stands; a bare message, which a
+// call-order check throws without logging, gets the boundary's location, so that every failure leaves one located
+// line naming its cause.
+void LogExceptionText(std::string_view text, std::source_location where)
+{
+    if (text.find(") : ") != std::string_view::npos)
+    {
+        logging::LogText(logging::kLevelError, text);
+        return;
+    }
+    logging::LogText(logging::kLevelError, LocatedText(text, where.file_name(), static_cast<int>(where.line())));
+}
+
+}  // namespace
 
 HRESULT HresultFromCurrentException(std::source_location where)
 {
@@ -17,7 +37,7 @@ HRESULT HresultFromCurrentException(std::source_location where)
     }
     catch (const std::bad_alloc& e)
     {
-        logging::LogText(kLevelError, e.what());
+        LogExceptionText(e.what(), where);
         return E_OUTOFMEMORY;
     }
     catch (const HresultError& e)
@@ -27,7 +47,7 @@ HRESULT HresultFromCurrentException(std::source_location where)
     }
     catch (const std::exception& e)
     {
-        logging::LogText(kLevelError, e.what());
+        LogExceptionText(e.what(), where);
         return E_FAIL;
     }
     catch (...)

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "imaging/CST/ICstConfiguration.h"
+#include "imaging/ImageType.h"
 
 namespace base::xps::printschema
 {
@@ -42,8 +43,13 @@ public:
                    const base::xps::printschema::OutputColorData& outputColor,
                    const base::xps::printschema::DlutContentTypeData& dlutContentType);
 
+    // A page prints within its document's colour mode, which the document's PJL header has already stated: once
+    // the document is in grey, a page ticket that asks for colour still gets black alone (and so never reaches
+    // a compression road that takes no colour).
+    void KeepToBlack() { m_outImageType = base::imaging::ImageType::K; }
+
 private:
-    std::uint32_t m_outImageType = 1;  // ImageType::Cmyk
+    std::uint32_t m_outImageType = base::imaging::ImageType::Cmyk;
     std::uint32_t m_icmMode = static_cast<std::uint32_t>(kIcmModeNone);
     std::map<std::int32_t, std::uint16_t> m_dlutIndexes;
 };
