@@ -2,6 +2,9 @@
 // the printer stream read back by the strict reader.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,6 +265,30 @@ TEST(TeskXpsFilter, APageKeepsToTheColourThatItsDocumentsHeaderStates)
             EXPECT_NE(page.Value(kImageFormat), 0x8Bu) << compression;
         }
     }
+}
+
+TEST(TeskXpsFilter, ASignalEndsALongJobWithinASecond)
+{
+    // Two hundred pages take many seconds to print; SIGTERM comes while a page is being drawn or coded. The
+    // job ends promptly with the signal's status, leaving no output and no temporary file. Sanitized builds
+    // run several times slower, so they get more time.
+    const bool sanitized = std::getenv("TESK_SANITIZERS_EXPECTED") != nullptr;
+    const auto allowed = std::chrono::milliseconds(sanitized ? 5000 : 1000);
+    const std::filesystem::path folder = FreshFolder("teskxpsfilter-signal");
+    const std::filesystem::path temporary = folder / "tmp";
+    std::filesystem::create_directory(temporary);
+    testing_support::WriteZip(folder / "job.xps", testing_support::ShapesPackage({200}));
+    RunOptions options({"--filters", "teskrender", (folder / "job.xps").string(), "-o", (folder / "out.prn").string()});
+    options.environment = {"TMPDIR=" + temporary.string()};
+    options.signalAfterMilliseconds = 700;
+    const auto started = std::chrono::steady_clock::now();
+    const testing_support::RunResult run = RunTeskprint(options);
+    const auto afterSignal =
+        std::chrono::steady_clock::now() - started - std::chrono::milliseconds(options.signalAfterMilliseconds);
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.errors;
+    EXPECT_LT(afterSignal, allowed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.prn"));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 }  // namespace
