@@ -1,9 +1,16 @@
 #include "render/RasterizationService.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <source_location>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "com/ComObject.h"
 #include "render/PageDrawing.h"
@@ -79,6 +86,10 @@ HRESULT Answer(Body&& body) noexcept
     }
 }
 
+// Bands are drawn one ahead on a worker thread: while the caller converts and codes band k, the band below it
+// is drawn, so that drawing and coding overlap. A request for any other rectangle drops the band drawn ahead.
+// The caller's notification callback is only ever called on the caller's thread; the worker stops at the next
+// strip once the band ahead is dropped.
 class Rasterizer final : public host::ComObject<IXpsRasterizer>
 {
 public:
@@ -86,6 +97,8 @@ public:
         : m_drawing(std::move(drawing)), m_imaging(std::move(imaging))
     {
     }
+
+    ~Rasterizer() override { DropAhead(); }
 
     HRESULT STDMETHODCALLTYPE RasterizeRect(INT x, INT y, INT width, INT height,
                                             IXpsRasterizerNotificationCallback* notificationCallback,
@@ -103,44 +116,32 @@ public:
         return Answer(
             [&]
             {
+                const PixelRect wanted{x, y, width, height};
                 ComPtr<IWICBitmap> band;
-                HRESULT hr = BandBitmap(UINT(width), UINT(height), band);
-                ComPtr<IWICBitmapLock> lock;
-                if (SUCCEEDED(hr))
+                HRESULT hr = TakeAhead(wanted, band);
+                if (band)
                 {
-                    hr = band->Lock(nullptr, WICBitmapLockWrite, &lock);
+                    // The caller may have been stopped while the band was drawn.
+                    hr = notificationCallback ? notificationCallback->Continue() : S_OK;
                 }
-                UINT stride = 0;
-                UINT size = 0;
-                BYTE* pixels = nullptr;
-                if (SUCCEEDED(hr))
+                else if (SUCCEEDED(hr))
                 {
-                    hr = lock->GetStride(&stride);
+                    hr = DrawBand(wanted, band,
+                                  [&](HRESULT& stopped)
+                                  {
+                                      if (!notificationCallback)
+                                      {
+                                          return true;
+                                      }
+                                      stopped = notificationCallback->Continue();
+                                      return SUCCEEDED(stopped);
+                                  });
                 }
-                if (SUCCEEDED(hr))
-                {
-                    hr = lock->GetDataPointer(&size, &pixels);
-                }
-                if (FAILED(hr))
+                if (FAILED(hr) || !band)
                 {
                     return hr;
                 }
-                HRESULT stopped = S_OK;
-                const bool drawn = m_drawing->Draw({x, y, width, height}, pixels, stride,
-                                                   [&]
-                                                   {
-                                                       if (!notificationCallback)
-                                                       {
-                                                           return true;
-                                                       }
-                                                       stopped = notificationCallback->Continue();
-                                                       return SUCCEEDED(stopped);
-                                                   });
-                lock = nullptr;
-                if (!drawn)
-                {
-                    return stopped;
-                }
+                StartAhead(wanted);
                 *bitmap = band.Detach();
                 return S_OK;
             });
@@ -152,28 +153,136 @@ public:
         {
             return E_INVALIDARG;
         }
+        DropAhead();
         m_drawing->SetMinimalLineWidth(float(width));
         return S_OK;
     }
 
 private:
-    // A page comes in many bands of one size. The last band's bitmap is drawn into again once its taker has let it
-    // go, which spares a fresh allocation, and its first touch of every page of memory, for every band.
-    HRESULT BandBitmap(UINT width, UINT height, ComPtr<IWICBitmap>& band)
+    // Draws the rectangle into a band bitmap. keepGoing(stopped) is asked before each strip; when it answers
+    // false the band is given up and the result is what it set in stopped.
+    template <class KeepGoing>
+    HRESULT DrawBand(const PixelRect& rect, ComPtr<IWICBitmap>& band, KeepGoing&& keepGoing)
     {
-        if (m_lastBand && m_lastWidth == width && m_lastHeight == height && !IsHeldElsewhere(m_lastBand.Get()))
+        ComPtr<IWICBitmap> target;
+        HRESULT hr = BandBitmap(UINT(rect.width), UINT(rect.height), target);
+        ComPtr<IWICBitmapLock> lock;
+        if (SUCCEEDED(hr))
         {
-            band = m_lastBand;
+            hr = target->Lock(nullptr, WICBitmapLockWrite, &lock);
+        }
+        UINT stride = 0;
+        UINT size = 0;
+        BYTE* pixels = nullptr;
+        if (SUCCEEDED(hr))
+        {
+            hr = lock->GetStride(&stride);
+        }
+        if (SUCCEEDED(hr))
+        {
+            hr = lock->GetDataPointer(&size, &pixels);
+        }
+        if (FAILED(hr))
+        {
+            return hr;
+        }
+        HRESULT stopped = S_OK;
+        if (m_drawing->Draw(rect, pixels, stride, [&] { return keepGoing(stopped); }))
+        {
+            band = std::move(target);
+        }
+        return stopped;
+    }
+
+    // The band below the one just handed out, when the page goes on below it.
+    void StartAhead(const PixelRect& handedOut)
+    {
+        const std::int64_t top = std::int64_t{handedOut.y} + handedOut.height;
+        const std::int64_t lines = std::min<std::int64_t>(handedOut.height, m_drawing->PixelHeight() - top);
+        if (lines <= 0 || top > INT32_MAX)
+        {
+            return;
+        }
+        m_ahead.rect = {handedOut.x, std::int32_t(top), handedOut.width, std::int32_t(lines)};
+        m_ahead.band.Reset();
+        m_ahead.result = S_OK;
+        m_ahead.error = nullptr;
+        m_ahead.stop.store(false);
+        m_ahead.worker = std::thread(
+            [this]
+            {
+                try
+                {
+                    m_ahead.result = DrawBand(m_ahead.rect, m_ahead.band,
+                                              [this](HRESULT& stopped)
+                                              {
+                                                  stopped = S_FALSE;
+                                                  return !m_ahead.stop.load();
+                                              });
+                }
+                catch (...)
+                {
+                    m_ahead.error = std::current_exception();
+                }
+            });
+    }
+
+    // Waits for the band drawn ahead. When it is the rectangle wanted, band receives it (or the drawing's
+    // failure is returned or rethrown); otherwise it is dropped and band stays empty.
+    HRESULT TakeAhead(const PixelRect& wanted, ComPtr<IWICBitmap>& band)
+    {
+        if (!m_ahead.worker.joinable())
+        {
             return S_OK;
         }
-        m_lastBand.Reset();
+        const PixelRect& rect = m_ahead.rect;
+        if (rect.x != wanted.x || rect.y != wanted.y || rect.width != wanted.width || rect.height != wanted.height)
+        {
+            DropAhead();
+            return S_OK;
+        }
+        m_ahead.worker.join();
+        if (m_ahead.error)
+        {
+            std::rethrow_exception(std::exchange(m_ahead.error, nullptr));
+        }
+        band = std::move(m_ahead.band);
+        return m_ahead.result;
+    }
+
+    void DropAhead() noexcept
+    {
+        if (m_ahead.worker.joinable())
+        {
+            m_ahead.stop.store(true);
+            m_ahead.worker.join();
+        }
+        m_ahead.band.Reset();
+        m_ahead.error = nullptr;
+    }
+
+    // A page comes in many bands of one size. A band's bitmap is drawn into again once its taker has let it go,
+    // which spares a fresh allocation, and its first touch of every page of memory, for every band. Two are
+    // enough: the one the caller holds and the one drawn ahead.
+    HRESULT BandBitmap(UINT width, UINT height, ComPtr<IWICBitmap>& band)
+    {
+        std::lock_guard lock(m_bandsMutex);
+        for (Band& kept : m_bands)
+        {
+            if (kept.bitmap && kept.width == width && kept.height == height && !IsHeldElsewhere(kept.bitmap.Get()))
+            {
+                band = kept.bitmap;
+                return S_OK;
+            }
+        }
         const HRESULT hr =
             m_imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &band);
         if (SUCCEEDED(hr))
         {
-            m_lastBand = band;
-            m_lastWidth = width;
-            m_lastHeight = height;
+            // In place of one that is free, or of the one that is not the newest.
+            Band& replaced = !m_bands[0].bitmap || !IsHeldElsewhere(m_bands[0].bitmap.Get()) ? m_bands[0] : m_bands[1];
+            replaced = {band, width, height};
+            std::swap(m_bands[0], m_bands[1]);
         }
         return hr;
     }
@@ -185,11 +294,28 @@ private:
         return bitmap->Release() > 1;
     }
 
+    struct Band
+    {
+        ComPtr<IWICBitmap> bitmap;
+        UINT width = 0;
+        UINT height = 0;
+    };
+
+    struct Ahead
+    {
+        std::thread worker;
+        PixelRect rect{};
+        ComPtr<IWICBitmap> band;  // drawn, once the worker has ended with S_OK
+        HRESULT result = S_OK;
+        std::exception_ptr error;
+        std::atomic<bool> stop{false};
+    };
+
     std::unique_ptr<PageDrawing> m_drawing;
     ComPtr<IWICImagingFactory> m_imaging;
-    ComPtr<IWICBitmap> m_lastBand;
-    UINT m_lastWidth = 0;
-    UINT m_lastHeight = 0;
+    std::mutex m_bandsMutex;
+    Band m_bands[2];
+    Ahead m_ahead;  // declared last: its worker uses the members above
 };
 
 class RasterizationFactory final : public host::ComObject<IXpsRasterizationFactory>

@@ -2,6 +2,8 @@
 // whole failing.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <xpsrassvc.h>
 
 #include "TestPages.h"
@@ -230,20 +232,31 @@ TEST_F(RasterizerTest, BandBitmapsAreReusedOnlyWhenLetGo)
     BandSequence bands(built.Get());
     ComPtr<IWICBitmap> inked = bands.Band(0, 0, kWidth, kLines);
     ASSERT_TRUE(inked);
-    const ComPtr<IWICBitmap> beside = bands.Band(900, 0, kWidth, kLines);
+    ComPtr<IWICBitmap> beside = bands.Band(900, 0, kWidth, kLines);
     ASSERT_TRUE(beside);
     EXPECT_NE(beside.Get(), inked.Get());
     EXPECT_EQ(CountDifferences(PixelsOf(inked.Get(), kWidth, kLines), fresh.picture), 0u);
     EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kWidth, kLines)), 0u);
 
+    // While the caller holds a band it is never drawn into, though the service draws others, and one ahead.
     inked.Reset();
-    ComPtr<IWICBitmap> again = bands.Band(0, 0, kWidth, kLines);
-    EXPECT_EQ(CountDifferences(PixelsOf(again.Get(), kWidth, kLines), fresh.picture), 0u);
-    IWICBitmap* const used = again.Get();
-    again.Reset();
-    const ComPtr<IWICBitmap> white = bands.Band(900, 0, kWidth, kLines);
-    EXPECT_EQ(white.Get(), used) << "a band that was let go is drawn into again";
-    EXPECT_EQ(CountInk(PixelsOf(white.Get(), kWidth, kLines)), 0u);
+    for (int round = 0; round < 3; ++round)
+    {
+        const ComPtr<IWICBitmap> again = bands.Band(0, 0, kWidth, kLines);
+        EXPECT_NE(again.Get(), beside.Get());
+        EXPECT_EQ(CountDifferences(PixelsOf(again.Get(), kWidth, kLines), fresh.picture), 0u);
+    }
+    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kWidth, kLines)), 0u);
+
+    // Bands that were let go are drawn into again: a run of bands takes two bitmaps, the one the caller holds
+    // and the one drawn ahead.
+    beside = nullptr;
+    std::set<IWICBitmap*> used;
+    for (int top = 0; top < 4 * kLines; top += kLines)
+    {
+        used.insert(bands.Band(0, top, kWidth, kLines).Get());
+    }
+    EXPECT_LE(used.size(), 2u);
 }
 
 TEST_F(RasterizerTest, CallbackStopsABand)

@@ -1,6 +1,7 @@
 #include "rasterfilter/Alla5chRasterFilter.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -119,6 +120,13 @@ bool Alla5chRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& im
         for (std::uint32_t i = 0; i < image.GetHeight(); ++i)
         {
             const std::uint8_t* line = image.GetData() + std::size_t{i} * stride;
+            // A band line that fills the encoder's line is coded where it lies. A stage that marks its lines
+            // always codes a wider line than the band's, so it never takes this way.
+            if (stride == m_lineSize)
+            {
+                m_pAlla5ch->EncodeWholeLine(line);
+                continue;
+            }
             const std::uint32_t marker = AddLineMarker(*m_pAlla5ch);
             m_pAlla5ch->SetLineData(line, stride, marker);
             // A line the encoder's line cannot hold is refused by SetLineData above, so this does not wrap.
@@ -277,7 +285,10 @@ bool Alla5chRasterFilter::SendPage(std::uint64_t total, const PlaneSizes& planeS
     }
 
     const std::uint32_t blockSize = m_blockSize != 0 ? m_blockSize : kFallbackBlockSize;
-    std::vector<std::uint8_t> buffer(blockSize);
+    // A coded page is mostly far smaller than one band, so the buffer holds no more than the page, and nothing
+    // in it is read before it has been filled.
+    const auto bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(total, blockSize));
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
     std::istream* const* planes = m_planes->GetInStreams();
     int plane = 0;
     std::uint64_t leftInPlane = planeSizes[0];
@@ -291,7 +302,7 @@ bool Alla5chRasterFilter::SendPage(std::uint64_t total, const PlaneSizes& planeS
                 leftInPlane = planeSizes[++plane];
             }
             const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(n - filled, leftInPlane));
-            planes[plane]->read(reinterpret_cast<char*>(buffer.data()) + filled, take);
+            planes[plane]->read(reinterpret_cast<char*>(buffer.get()) + filled, take);
             if (planes[plane]->gcount() != static_cast<std::streamsize>(take))
             {
                 throw std::logic_error("jako.GetFallbackedSize() is unmatch to actual size.");
@@ -299,7 +310,7 @@ bool Alla5chRasterFilter::SendPage(std::uint64_t total, const PlaneSizes& planeS
             filled += take;
             leftInPlane -= take;
         }
-        block.Set(width, 0, m_lineSize, kCodedBitsPerPixel, imageType, compressType, buffer.data(), n);
+        block.Set(width, 0, m_lineSize, kCodedBitsPerPixel, imageType, compressType, buffer.get(), n);
         if (!GetNext()->WriteRasterBlock(block))
         {
             return false;

@@ -43,9 +43,10 @@ std::int64_t PositionOf(std::ostream& stream)
 
 }  // namespace
 
+// The user value points at the encoder's pointer to the line being coded.
 std::int32_t CopyLineCallback(std::uint8_t* destination, std::int32_t count, void* user)
 {
-    std::memcpy(destination, user, static_cast<std::size_t>(count));
+    std::memcpy(destination, *static_cast<const std::uint8_t**>(user), static_cast<std::size_t>(count));
     return count;
 }
 
@@ -84,7 +85,7 @@ Alla5ch::Alla5ch(std::uint32_t imageType, std::uint32_t width, std::uint32_t hei
     m_pLineBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(m_lineSize);
     m_info.set_image(width, height, kBitsPerByte * GetBytesPerPixel(imageType));
     // The encoder reads its lines through component 0 only.
-    void* inputUsers[::alla::kComponentCount] = {m_pLineBuffer.get(), nullptr, nullptr, nullptr, nullptr};
+    void* inputUsers[::alla::kComponentCount] = {&m_pSourceLine, nullptr, nullptr, nullptr, nullptr};
     void* outputUsers[::alla::kComponentCount];
     for (int i = 0; i < kStreamCount; ++i)
     {
@@ -127,7 +128,22 @@ void Alla5ch::EncodeLine()
     {
         throw std::logic_error("Constructor is not called.");
     }
-    m_pEncoder->encode_line(::alla::kNoMarker, m_pLineBuffer.get());
+    m_pSourceLine = m_pLineBuffer.get();
+    m_pEncoder->encode_line();
+    ++m_encodedLines;
+    ThrowIfStreamFailed();
+}
+
+void Alla5ch::EncodeWholeLine(const std::uint8_t* pLine)
+{
+    RequireArgument(pLine, "pData is null.");
+    if (!m_pEncoder)
+    {
+        throw std::logic_error("Constructor is not called.");
+    }
+    // The encoder reads the line through the input callback, which copies from here.
+    m_pSourceLine = pLine;
+    m_pEncoder->encode_line();
     ++m_encodedLines;
     ThrowIfStreamFailed();
 }

@@ -33,6 +33,8 @@ public:
     void SetLineData(const std::uint8_t* pData, std::uint32_t sizeData, std::uint32_t offset);
     // Codes the assembled line.
     void EncodeLine();
+    // Codes a whole line (bytes per pixel x width) where it lies, which spares assembling it first.
+    void EncodeWholeLine(const std::uint8_t* pLine);
     // Ends the code streams after the last line and pads the literal streams that received nothing.
     void EndEncode();
     // Bytes of the five code streams together, once EndEncode has run.
@@ -49,6 +51,7 @@ private:
     std::uint32_t m_width;
     std::uint32_t m_height;
     std::uint32_t m_lineSize;
+    const std::uint8_t* m_pSourceLine = nullptr;  // the line the next EncodeLine codes
     std::ostream* m_pOutStreams[kStreamCount] = {};
     std::int64_t m_startPositions[kStreamCount] = {};
     ::alla::Info m_info;
