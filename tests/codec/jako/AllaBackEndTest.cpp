@@ -20,12 +20,6 @@ namespace jako::test
 namespace
 {
 
-struct ContextDeleter
-{
-    void operator()(JakoContext* context) const { Jako_destruct(context); }
-};
-using ContextPtr = std::unique_ptr<JakoContext, ContextDeleter>;
-
 ContextPtr MakeContext(int width, int height, const Planes& coded, std::int32_t mode = kJakoModeSeparateStreams)
 {
     ContextPtr context(Jako_construct(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 4,

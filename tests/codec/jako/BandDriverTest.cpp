@@ -48,12 +48,6 @@ struct Output
     }
 };
 
-struct ContextDeleter
-{
-    void operator()(JakoContext* context) const { Jako_destruct(context); }
-};
-using ContextPtr = std::unique_ptr<JakoContext, ContextDeleter>;
-
 class JakoBandDriverTest : public testing::Test
 {
 protected:

@@ -133,6 +133,46 @@ std::vector<std::uint8_t> DotsOnPaper(int width, int height)
     return pixels;
 }
 
+std::vector<std::uint8_t> TextLikePage(int width, int height)
+{
+    constexpr std::uint8_t kSpotColour[kCmykBytes] = {0x00, 0xFD, 0x9A, 0x01};
+    constexpr std::uint8_t kBlack[kCmykBytes] = {0x00, 0x00, 0x00, kInk};
+    // Spot-coloured strokes start this many lines below the black ones end, so no block holds both.
+    constexpr int kGap = 4;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * kCmykBytes, kPaper);
+    const auto stroke = [&](int left, int top, int strokeWidth, int strokeHeight, const std::uint8_t* colour)
+    {
+        for (int y = top; y < std::min(top + strokeHeight, height); ++y)
+        {
+            for (int x = left; x < std::min(left + strokeWidth, width); ++x)
+            {
+                std::copy_n(colour, kCmykBytes,
+                            pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * kCmykBytes);
+            }
+        }
+    };
+    const int split = height / 2;
+    // Glyph-like strokes: stems, bars and dots of 1 to 7 pixels, on lines of text 16 pixels apart.
+    for (int line = 0; line + 12 < split - kGap; line += 16)
+    {
+        for (int x = 2 + line % 5; x + 8 < width; x += 11)
+        {
+            const int thickness = 1 + (x + line) % 7;
+            stroke(x, line + 1, thickness, 11, kBlack);
+            stroke(x, line + 1 + (x % 3) * 4, 8, 1 + x % 2, kBlack);
+        }
+    }
+    for (int line = split; line + 12 < height; line += 16)
+    {
+        for (int x = 3 + line % 4; x + 8 < width; x += 13)
+        {
+            stroke(x, line + 2, 1 + x % 5, 10, kSpotColour);
+            stroke(x + 2, line + 5, 6, 2, kSpotColour);
+        }
+    }
+    return pixels;
+}
+
 Planes EncodePage(const std::vector<std::uint8_t>& pixels, int width, int height)
 {
     std::ostringstream streams[kPlaneStreams];

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,23 @@ constexpr int kCmykBytes = 4;
 constexpr int kPlaneStreams = 5;
 using Planes = std::array<std::string, kPlaneStreams>;
 
+struct ContextDeleter
+{
+    void operator()(JakoContext* context) const { Jako_destruct(context); }
+};
+// A re-coder context that is destroyed with its owner.
+using ContextPtr = std::unique_ptr<JakoContext, ContextDeleter>;
+
 // Smooth colours with uniform noise of the given amplitude on every channel.
 std::vector<std::uint8_t> NoisyPage(int width, int height, int amplitude, unsigned seed);
 // Ink and paper in alternate pixels.
 std::vector<std::uint8_t> Checkerboard(int width, int height);
 // Bare paper with single black pixels scattered over it, none two in one 3x3 block.
 std::vector<std::uint8_t> DotsOnPaper(int width, int height);
+// A printed text page in miniature: black strokes and, apart from them, strokes of one spot colour on bare paper,
+// their edges at every offset to the 3x3 blocks. No block holds more than two of the three colours, and any two
+// differ by more than the coarsest level's threshold in some channel.
+std::vector<std::uint8_t> TextLikePage(int width, int height);
 
 // The page coded by the five-plane page encoder.
 Planes EncodePage(const std::vector<std::uint8_t>& pixels, int width, int height);
