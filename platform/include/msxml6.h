@@ -1,14 +1,16 @@
-// The XML services of the platform: the DOM document with XPath selection, created by class identifier.
+// The XML services of the platform: the DOM document with XPath selection and the SAX reader, created by class
+// identifier.
 //
 // The interfaces keep the platform's names, signatures and results, so that code written against the platform
 // compiles unchanged, but they derive from IUnknown: nothing in the system scripts them through IDispatch. They
 // declare only what the system calls. Every call that cannot do what is asked fails with an HRESULT.
 //
 // Documents are UTF-8 or UTF-16. A document with a document type declaration is refused and nothing is ever
-// fetched. White space between elements makes no nodes. Namespace declarations are attributes: they appear, in
-// the order of the start tag's declarations, before a node's other attributes.
+// fetched. White space between elements makes no nodes. Namespace declarations are attributes: in the DOM they
+// appear, in the order of the start tag's declarations, before a node's other attributes; in SAX events they
+// stand where the start tag has them.
 //
-// The header is laid out for the SAX reader to join it: shared types first, then the DOM, then (later) SAX.
+// Shared types come first, then the DOM, then SAX.
 #pragma once
 
 #include "objbase.h"
@@ -229,4 +231,119 @@ inline constexpr CLSID CLSID_DOMDocument60 = MakeInterfaceId("CLSID_DOMDocument6
 inline constexpr CLSID CLSID_FreeThreadedDOMDocument60 = MakeInterfaceId("CLSID_FreeThreadedDOMDocument60");
 
 // ---------------------------------------------------------------------------------------------------------------
-// The SAX reader (to come) shares the parse-error codes above.
+// The SAX reader. It streams: the source is read in pieces as the parse goes, and no tree is ever built.
+//
+// Every text an event or the attributes hand over is wide text with its length in wide characters; it is not
+// terminated and lives only until the call returns (attribute texts until the element's startElement returns).
+// Names are given as namespace URI, local name and qualified name; an element or attribute in no namespace has
+// an empty URI. Namespace declarations are attributes of their element, where the start tag has them among its
+// other attributes, and are also announced by startPrefixMapping before the element's startElement (and
+// endPrefixMapping after its endElement). Character data, white space between elements included, comes through
+// characters, perhaps in several calls; the reader reports no ignorable white space and no comments.
+
+struct ISAXLocator;
+struct ISAXAttributes;
+struct ISAXContentHandler;
+struct ISAXXMLReader;
+
+// Where the parse stands, valid during the events of one parse.
+struct ISAXLocator : IUnknown
+{
+    // From 1.
+    virtual HRESULT STDMETHODCALLTYPE getColumnNumber(int* pnColumn) = 0;
+    // From 1.
+    virtual HRESULT STDMETHODCALLTYPE getLineNumber(int* pnLine) = 0;
+    // Null and S_OK: the sources the system parses have no public identifier.
+    virtual HRESULT STDMETHODCALLTYPE getPublicId(const wchar_t** ppwchPublicId) = 0;
+    // Null and S_OK unless the source was named by a URL.
+    virtual HRESULT STDMETHODCALLTYPE getSystemId(const wchar_t** ppwchSystemId) = 0;
+
+protected:
+    ~ISAXLocator() = default;
+};
+TESK_DECLARE_INTERFACE_ID(ISAXLocator);
+
+// The attributes of the element being started, in document order, namespace declarations included. An index
+// outside 0..length-1 answers E_INVALIDARG; a null out pointer E_POINTER. A declaration "xmlns:p" has the local
+// name "p" and the URI of the xmlns prefix, "http://www.w3.org/2000/xmlns/"; the default declaration "xmlns"
+// has the local name "xmlns" and that URI too.
+struct ISAXAttributes : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE getLength(int* pnLength) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getURI(int nIndex, const wchar_t** ppwchUri, int* pcchUri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getLocalName(int nIndex, const wchar_t** ppwchLocalName, int* pcchLocalName) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getQName(int nIndex, const wchar_t** ppwchQName, int* pcchQName) = 0;
+    // The three names at once.
+    virtual HRESULT STDMETHODCALLTYPE getName(int nIndex, const wchar_t** ppwchUri, int* pcchUri,
+                                              const wchar_t** ppwchLocalName, int* pcchLocalName,
+                                              const wchar_t** ppwchQName, int* pcchQName) = 0;
+    // E_INVALIDARG when no attribute has that name.
+    virtual HRESULT STDMETHODCALLTYPE getIndexFromName(const wchar_t* pwchUri, int cchUri, const wchar_t* pwchLocalName,
+                                                       int cchLocalName, int* pnIndex) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getIndexFromQName(const wchar_t* pwchQName, int cchQName, int* pnIndex) = 0;
+    // The value with its entity and character references resolved.
+    virtual HRESULT STDMETHODCALLTYPE getValue(int nIndex, const wchar_t** ppwchValue, int* pcchValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getValueFromName(const wchar_t* pwchUri, int cchUri, const wchar_t* pwchLocalName,
+                                                       int cchLocalName, const wchar_t** ppwchValue,
+                                                       int* pcchValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getValueFromQName(const wchar_t* pwchQName, int cchQName,
+                                                        const wchar_t** ppwchValue, int* pcchValue) = 0;
+
+protected:
+    ~ISAXAttributes() = default;
+};
+TESK_DECLARE_INTERFACE_ID(ISAXAttributes);
+
+// What an application implements to receive the events. A method that answers a failed HRESULT stops the parse,
+// and parse returns that HRESULT. A method may also throw: the parse stops and the exception leaves parse.
+struct ISAXContentHandler : IUnknown
+{
+    // Called first, before startDocument.
+    virtual HRESULT STDMETHODCALLTYPE putDocumentLocator(ISAXLocator* pLocator) = 0;
+    virtual HRESULT STDMETHODCALLTYPE startDocument() = 0;
+    // Called only for a document that parsed to its end.
+    virtual HRESULT STDMETHODCALLTYPE endDocument() = 0;
+    virtual HRESULT STDMETHODCALLTYPE startPrefixMapping(const wchar_t* pwchPrefix, int cchPrefix,
+                                                         const wchar_t* pwchUri, int cchUri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE endPrefixMapping(const wchar_t* pwchPrefix, int cchPrefix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE startElement(const wchar_t* pwchNamespaceUri, int cchNamespaceUri,
+                                                   const wchar_t* pwchLocalName, int cchLocalName,
+                                                   const wchar_t* pwchQName, int cchQName,
+                                                   ISAXAttributes* pAttributes) = 0;
+    virtual HRESULT STDMETHODCALLTYPE endElement(const wchar_t* pwchNamespaceUri, int cchNamespaceUri,
+                                                 const wchar_t* pwchLocalName, int cchLocalName,
+                                                 const wchar_t* pwchQName, int cchQName) = 0;
+    virtual HRESULT STDMETHODCALLTYPE characters(const wchar_t* pwchChars, int cchChars) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ignorableWhitespace(const wchar_t* pwchChars, int cchChars) = 0;
+    virtual HRESULT STDMETHODCALLTYPE processingInstruction(const wchar_t* pwchTarget, int cchTarget,
+                                                            const wchar_t* pwchData, int cchData) = 0;
+    // Never called: the reader resolves the predefined and character references and refuses a DTD, so no
+    // entity can be left unresolved.
+    virtual HRESULT STDMETHODCALLTYPE skippedEntity(const wchar_t* pwchName, int cchName) = 0;
+
+protected:
+    ~ISAXContentHandler() = default;
+};
+TESK_DECLARE_INTERFACE_ID(ISAXContentHandler);
+
+struct ISAXXMLReader : IUnknown
+{
+    // S_OK and null when none is set.
+    virtual HRESULT STDMETHODCALLTYPE getContentHandler(ISAXContentHandler** ppHandler) = 0;
+    // The reader keeps a reference to the handler until another is set or the reader goes; null removes it.
+    virtual HRESULT STDMETHODCALLTYPE putContentHandler(ISAXContentHandler* pHandler) = 0;
+    // From a VT_UNKNOWN holding an ISequentialStream or IStream, read from where it stands to its end, or a
+    // VT_BSTR holding the markup itself. S_OK when the document parsed and every event was delivered; for
+    // malformed markup XML_E_PARSE_FAILED, a DTD XML_E_DTD_PROHIBITED, a source without an element
+    // XML_E_EMPTY_DOCUMENT, a stream that fails to read XML_E_READ_FAILED; the failing HRESULT of a handler
+    // method as it stands; E_INVALIDARG for a source of another type and E_POINTER for a null stream. Parsing
+    // without a content handler checks the document and delivers nothing.
+    virtual HRESULT STDMETHODCALLTYPE parse(VARIANT varInput) = 0;
+
+protected:
+    ~ISAXXMLReader() = default;
+};
+TESK_DECLARE_INTERFACE_ID(ISAXXMLReader);
+
+// The SAX reader class; a reader serves one parse at a time on one thread.
+inline constexpr CLSID CLSID_SAXXMLReader60 = MakeInterfaceId("CLSID_SAXXMLReader60");

@@ -223,3 +223,4 @@ extern "C"
 }
 
 #include "objbase.h"
+#include "winnls.h"
