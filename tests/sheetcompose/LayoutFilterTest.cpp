@@ -1,0 +1,274 @@
+// The filter as the pipeline runs it: jobs made here go through `teskprint --filters sheetcompose`, and the
+// package it writes is read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PrinterStreamReader.h"
+#include "Run.h"
+#include "SheetFixture.h"
+#include "TestPackages.h"
+
+namespace
+{
+
+using testing_support::ZipEntry;
+
+const std::string kXps = "http://schemas.microsoft.com/xps/2005/06";
+const std::string kTicketType = kXps + "/printticket";
+
+using Features = std::vector<std::pair<std::string, std::string>>;
+
+std::string TicketOf(const Features& features)
+{
+    std::string ticket =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\""
+        " xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\""
+        " xmlns:ns0000=\"http://example.com/tesk/printschema\" version=\"1\">";
+    for (const auto& [feature, option] : features)
+    {
+        ticket += "<psf:Feature name=\"" + feature + "\"><psf:Option name=\"" + option + "\"/></psf:Feature>";
+    }
+    return ticket + "</psf:PrintTicket>";
+}
+
+// A Letter page that names itself with a Path called "P<number>".
+std::string NamedPage(int number)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage xmlns=\"" + kXps +
+           "\" Width=\"816\" Height=\"1056\" xml:lang=\"en\"><Path Name=\"P" + std::to_string(number) +
+           "\" Data=\"M 100,100 L 300,100 300,200 Z\" Fill=\"#FF000000\"/></FixedPage>";
+}
+
+std::string Relationships(const std::string& type, const std::string& target)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"R0\" Type=\"" +
+           type + "\" Target=\"" + target + "\"/></Relationships>";
+}
+
+struct Document
+{
+    int pages;
+    Features ticket;
+    // Tickets of single pages, by page number within the document.
+    std::vector<std::pair<int, Features>> pageTickets = {};
+};
+
+// Pages are numbered through the whole job: document 2's first page follows document 1's last.
+std::vector<ZipEntry> Job(const std::vector<Document>& documents)
+{
+    std::vector<ZipEntry> entries{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"fdseq\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
+         "<Default Extension=\"fdoc\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>"
+         "<Default Extension=\"fpage\" ContentType=\"application/vnd.ms-package.xps-fixedpage+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/vnd.ms-printing.printticket+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels", Relationships(kXps + "/fixedrepresentation", "/FixedDocumentSequence.fdseq")},
+    };
+    std::string sequence = "<FixedDocumentSequence xmlns=\"" + kXps + "\">";
+    int number = 0;
+    for (std::size_t d = 1; d <= documents.size(); ++d)
+    {
+        const Document& document = documents[d - 1];
+        const std::string folder = "Documents/" + std::to_string(d) + "/";
+        sequence += "<DocumentReference Source=\"/" + folder + "FixedDocument.fdoc\"/>";
+        std::string markup = "<FixedDocument xmlns=\"" + kXps + "\">";
+        for (int p = 1; p <= document.pages; ++p)
+        {
+            const std::string page = "Pages/" + std::to_string(p) + ".fpage";
+            markup += "<PageContent Source=\"" + page + "\"/>";
+            entries.push_back({folder + page, NamedPage(++number)});
+            for (const auto& [ticketPage, features] : document.pageTickets)
+            {
+                if (ticketPage == p)
+                {
+                    const std::string ticket = "Metadata/Page" + std::to_string(p) + "_PT.xml";
+                    entries.push_back({folder + "Pages/_rels/" + std::to_string(p) + ".fpage.rels",
+                                       Relationships(kTicketType, "../" + ticket)});
+                    entries.push_back({folder + ticket, TicketOf(features)});
+                }
+            }
+        }
+        entries.push_back({folder + "FixedDocument.fdoc", markup + "</FixedDocument>"});
+        if (!document.ticket.empty())
+        {
+            entries.push_back(
+                {folder + "_rels/FixedDocument.fdoc.rels", Relationships(kTicketType, "Metadata/Document_PT.xml")});
+            entries.push_back({folder + "Metadata/Document_PT.xml", TicketOf(document.ticket)});
+        }
+    }
+    entries.push_back({"FixedDocumentSequence.fdseq", sequence + "</FixedDocumentSequence>"});
+    return entries;
+}
+
+// What one page of the output shows: the source pages on it ("P3"), or "blank" for a blank page, and "turned"
+// when it was turned round.
+struct OutputPage
+{
+    std::string part;
+    std::vector<int> pages;
+    bool blank;
+    bool turned;
+};
+
+std::vector<std::vector<OutputPage>> RunJob(const std::string& name, const std::vector<Document>& documents,
+                                            const Features& jobTicket)
+{
+    const std::filesystem::path folder = testing_support::FreshFolder(name);
+    testing_support::WriteZip(folder / "in.xps", Job(documents));
+    testing_support::WriteFile(folder / "ticket.xml", TicketOf(jobTicket));
+    const std::filesystem::path output = folder / "out.xps";
+    const testing_support::RunResult run =
+        testing_support::RunTeskprint({{"--filters", "sheetcompose", "--ticket", (folder / "ticket.xml").string(),
+                                        (folder / "in.xps").string(), "-o", output.string()}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+
+    std::vector<std::vector<OutputPage>> result;
+    const std::string sequence = testing_support::ReadZipEntry(output, "FixedDocumentSequence.fdseq");
+    for (std::string documentName : sheet_testing::QuotedAfter(sequence, "Source=\""))
+    {
+        documentName.erase(0, documentName.starts_with('/') ? 1 : 0);
+        const std::string document = testing_support::ReadZipEntry(output, documentName);
+        const std::string documentFolder = documentName.substr(0, documentName.rfind('/') + 1);
+        std::vector<OutputPage> pages;
+        for (std::string part : sheet_testing::QuotedAfter(document, "Source=\""))
+        {
+            part = part.starts_with('/') ? part.substr(1) : documentFolder + part;
+            const std::string markup = testing_support::ReadZipEntry(output, part);
+            OutputPage page{part,
+                            {},
+                            part.find("BlankPage_page_") != std::string::npos,
+                            markup.find("RenderTransform=\"-1.0000,0.0000,0.0000,-1.0000") != std::string::npos};
+            for (const std::string& number : sheet_testing::QuotedAfter(markup, "Name=\"P"))
+            {
+                page.pages.push_back(std::stoi(number));
+            }
+            pages.push_back(page);
+        }
+        result.push_back(pages);
+    }
+    return result;
+}
+
+// The output as text, one document a line: "1 2t 3 blank" (t for turned).
+std::vector<std::string> Summary(const std::vector<std::vector<OutputPage>>& documents)
+{
+    std::vector<std::string> lines;
+    for (const auto& document : documents)
+    {
+        std::string line;
+        for (const OutputPage& page : document)
+        {
+            line += line.empty() ? "" : " ";
+            if (page.blank)
+            {
+                line += "blank";
+                continue;
+            }
+            std::string shown;
+            for (const int number : page.pages)
+            {
+                shown += (shown.empty() ? "" : "+") + std::to_string(number);
+            }
+            line += (shown.empty() ? "?" : shown) + (page.turned ? "t" : "");
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const Features kLongEdge = {{"psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedLongEdge"}};
+
+TEST(LayoutFilter, DuplexBackSidesAreTurnedAndSheetsCompleted)
+{
+    // Back sides (odd indexes) of a long-edge job whose media the tray does not list are turned round; a job of
+    // an odd number of pages ends with a blank back side.
+    EXPECT_EQ(Summary(RunJob("duplex-job", {{3, {}}}, kLongEdge)), (std::vector<std::string>{"1 2t 3 blank"}));
+    // One-sided: nothing added or turned.
+    EXPECT_EQ(Summary(RunJob("one-sided", {{3, {}}}, {})), (std::vector<std::string>{"1 2 3"}));
+    // Duplexed document by document, a document never starts on the back of the one before.
+    const Features documentDuplex = {{"psk:DocumentDuplex", "psk:TwoSidedLongEdge"}};
+    EXPECT_EQ(Summary(RunJob("document-duplex", {{3, documentDuplex}, {1, documentDuplex}}, {})),
+              (std::vector<std::string>{"1 2t 3", "blank 4 blank"}));
+    // Duplexed over the whole job, it may.
+    EXPECT_EQ(Summary(RunJob("job-duplex", {{3, {}}, {1, {}}}, kLongEdge)), (std::vector<std::string>{"1 2t 3", "4t"}));
+}
+
+TEST(LayoutFilter, BookletSidesFollowEveryOtherPart)
+{
+    Features booklet = kLongEdge;
+    booklet.push_back({"ns0000:JobBooklet", "ns0000:ON"});
+    // Six pages in two documents make one booklet of 8 entries after the last document.
+    EXPECT_EQ(Summary(RunJob("booklet", {{4, {}}, {2, {}}}, booklet)), (std::vector<std::string>{"", "1 2 3+6 5+4"}));
+}
+
+TEST(LayoutFilter, CollectedBookletPagesAreImposedWhateverTheLastTicket)
+{
+    // The second document is one-sided, so the job's last ticket asks for no booklet: the first document's pages
+    // are still imposed, after the page passed on as it is.
+    Features booklet = kLongEdge;
+    booklet.push_back({"ns0000:JobBooklet", "ns0000:ON"});
+    const Features oneSided = {{"psk:DocumentDuplex", "psk:OneSided"}};
+    EXPECT_EQ(Summary(RunJob("booklet-then-one-sided", {{2, {}}, {1, oneSided}}, booklet)),
+              (std::vector<std::string>{"", "3 1 2"}));
+}
+
+TEST(LayoutFilter, PostersBelongToTheDocumentsThatAskForThem)
+{
+    const Features poster = {{"ns0000:JobPoster", "ns0000:ON"}, {"ns0000:JobPosterSize", "ns0000:_2X2"}};
+    const Features noPoster = {{"ns0000:JobPoster", "ns0000:OFF"}};
+    // The first document is a poster: each page becomes four tiles in its place. The second asks for none, so
+    // its page that asks for one is passed on as it is.
+    EXPECT_EQ(Summary(RunJob("poster", {{2, poster}, {1, noPoster, {{1, poster}}}}, {})),
+              (std::vector<std::string>{"1 1 1 1 2 2 2 2", "3"}));
+}
+
+TEST(LayoutFilter, BlankPagesReachThePrinterMarkedBlank)
+{
+    constexpr std::uint8_t kBlankPageAttribute = 0x9B;
+    Features booklet = kLongEdge;
+    booklet.push_back({"ns0000:JobBooklet", "ns0000:ON"});
+    const struct
+    {
+        const char* name;
+        Features ticket;
+        int pages;
+        std::vector<std::uint32_t> blank;
+    } kJobs[] = {
+        // The blank back side that ends an odd duplex job.
+        {"duplex", kLongEdge, 3, {0, 0, 0, 1}},
+        // The second side of a one-page booklet carries no page.
+        {"booklet", booklet, 1, {0, 1}},
+    };
+    for (const auto& job : kJobs)
+    {
+        const std::filesystem::path folder = testing_support::FreshFolder(job.name);
+        testing_support::WriteZip(folder / "in.xps", Job({{job.pages, {}}}));
+        testing_support::WriteFile(folder / "ticket.xml", TicketOf(job.ticket));
+        const testing_support::RunResult run = testing_support::RunTeskprint(
+            {{"--filters", "sheetcompose,teskrender", "--ticket", (folder / "ticket.xml").string(),
+              (folder / "in.xps").string(), "-o", (folder / "out.prn").string()}});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto printerJobs = teskrender::testing::ReadPrinterStream(testing_support::ReadFile(folder / "out.prn"));
+        ASSERT_EQ(printerJobs.size(), 1u);
+        std::vector<std::uint32_t> blank;
+        for (const auto& page : printerJobs[0].pages)
+        {
+            blank.push_back(page.Value(kBlankPageAttribute));
+        }
+        EXPECT_EQ(blank, job.blank) << job.name;
+    }
+}
+
+}  // namespace
