@@ -655,6 +655,10 @@ void Job::Run()
 {
     Impl& job = *m_impl;
     job.ChooseStages(m_settings);
+    // A filter learns at its creation which Windows it runs on: --fallback presents one that predates the XPS
+    // rasterization service, so that the raster filter prints through the driver's rasteriser program.
+    tesklayer::PresentWindows(m_settings.fallback ? tesklayer::WindowsWithoutRasterizationService()
+                                                  : tesklayer::CurrentWindows());
     job.LoadFilters(m_settings.driverFolder);
     job.PublishProperties(m_settings);
     job.OpenStreams(m_settings);

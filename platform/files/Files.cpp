@@ -1,5 +1,6 @@
 #include <tesklayer/Host.h>
 #include "Layer.h"
+#include "process/ProcessObjects.h"
 
 // System headers last: their macros must not reach the platform's declarations.
 #include <fcntl.h>
@@ -290,6 +291,10 @@ extern "C"
         {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
+        }
+        if (tesklayer::detail::IsProcessObject(object))
+        {
+            return tesklayer::detail::CloseProcessObject(object);
         }
         auto* file = static_cast<FileObject*>(object);
         const int result = ::close(file->descriptor);

@@ -224,3 +224,6 @@ extern "C"
 
 #include "objbase.h"
 #include "winnls.h"
+#include "processthreadsapi.h"
+#include "sysinfoapi.h"
+#include "winver.h"

@@ -66,6 +66,7 @@ constexpr std::uint32_t ERROR_PRINT_CANCELLED = 63;
 constexpr std::uint32_t ERROR_UNKNOWN_PRINTER_DRIVER = 1797;
 constexpr std::uint32_t ERROR_INVALID_DATA = 13;
 constexpr std::uint32_t ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr std::uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 
 constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t error)
 {

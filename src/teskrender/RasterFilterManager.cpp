@@ -3,6 +3,7 @@
 #include "CompressConfiguration.h"
 #include "PrintTicketParams.h"
 #include "XpsToRasterFilter.h"
+#include "XpsToRasterFilterCom.h"
 #include "io/OutPrintStreamBase.h"
 #include "rasterfilter/Alla5chAddMarkerRasterFilter.h"
 #include "rasterfilter/Alla5chAligneRasterFilter.h"
@@ -52,6 +53,7 @@ RasterFilterManager::~RasterFilterManager()
 {
     // Output stream first, TESK stage last: each stage outlives the ones that point at it.
     m_pOutputStream.reset();
+    m_pXpsToRasterFilterCom.reset();
     m_pXpsToRasterFilter.reset();
     m_pCopyRasterFilter.reset();
     m_pDlutRasterFilter.reset();
@@ -69,6 +71,7 @@ void RasterFilterManager::Configure(const base::utility::DriverInfo& driverInfo,
 rf::IRasterFilter* RasterFilterManager::CreateStages(const ComPtr<IPrintWriteStream>& pWriter)
 {
     // The old chain goes before the new one is built, head first, so no old stage outlives the one it calls.
+    m_pXpsToRasterFilterCom.reset();
     m_pXpsToRasterFilter.reset();
     m_pCopyRasterFilter.reset();
     m_pDlutRasterFilter.reset();
@@ -96,6 +99,14 @@ XpsToRasterFilter* RasterFilterManager::CreateXpsToRasterFilter(const ComPtr<IPr
     rf::IRasterFilter* pFirstStage = CreateStages(pWriter);
     m_pXpsToRasterFilter = std::make_shared<XpsToRasterFilter>(pFirstStage, pPropertyBag.Get(), liveness);
     return m_pXpsToRasterFilter.get();
+}
+
+XpsToRasterFilterCom* RasterFilterManager::CreateXpsToRasterFilterCom(const ComPtr<IPrintWriteStream>& pWriter,
+                                                                      FilterLiveness& liveness)
+{
+    rf::IRasterFilter* pFirstStage = CreateStages(pWriter);
+    m_pXpsToRasterFilterCom = std::make_shared<XpsToRasterFilterCom>(pFirstStage, liveness);
+    return m_pXpsToRasterFilterCom.get();
 }
 
 }  // namespace teskrender

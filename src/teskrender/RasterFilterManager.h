@@ -26,6 +26,7 @@ namespace teskrender
 
 class PrintTicketParams;
 class XpsToRasterFilter;
+class XpsToRasterFilterCom;
 
 // The compression stage for the configured compress type and line alignment: JBIG for type 5, the line codec
 // with line markers for type 2, the plain line codec for any other; aligning variants where the alignment is not
@@ -54,6 +55,10 @@ public:
                                                const Microsoft::WRL::ComPtr<IPrintWriteStream>& pWriter,
                                                FilterLiveness& liveness);
 
+    // The same chain headed by the fallback-mode raster source, which feeds the rasteriser program's bitmaps.
+    XpsToRasterFilterCom* CreateXpsToRasterFilterCom(const Microsoft::WRL::ComPtr<IPrintWriteStream>& pWriter,
+                                                     FilterLiveness& liveness);
+
     // The stages from the copy stage to the output stream over the writer, replacing the previous chain's;
     // answers the copy stage, the one a raster source calls. Public so that a chain can be driven without a
     // raster source.
@@ -71,6 +76,7 @@ private:
     std::shared_ptr<rasterfilter::IRasterFilter> m_pCopyRasterFilter;
     std::shared_ptr<RasterFilterConfigManager> m_pConfigManager;
     std::shared_ptr<XpsToRasterFilter> m_pXpsToRasterFilter;
+    std::shared_ptr<XpsToRasterFilterCom> m_pXpsToRasterFilterCom;
     std::shared_ptr<std::ostream> m_pOutputStream;
 };
 

@@ -6,9 +6,15 @@
 
 #include <atlbase.h>
 
+#include <boost/format.hpp>
+
 #include "RasterFilterConfigManager.h"
 #include "RasterFilterManager.h"
+#include "RasterProgram.h"
+#include "RasterizationServiceUsable.h"
+#include "WicBitmapUtility.h"
 #include "XpsToRasterFilter.h"
+#include "XpsToRasterFilterCom.h"
 #include "exception/Check.h"
 #include "imaging/ImageType.h"
 #include "logging/Log.h"
@@ -24,7 +30,7 @@ using base::exception::RequireArgument;
 using base::exception::ThrowIfFailed;
 using Microsoft::WRL::ComPtr;
 
-TeskXpsFilter::TeskXpsFilter()
+TeskXpsFilter::TeskXpsFilter() : m_serviceMode(IsRasterizationServiceUsable())
 {
     m_pLiveness.Attach(new FilterLiveness());
 }
@@ -34,10 +40,11 @@ TeskXpsFilter::~TeskXpsFilter()
     // Pages first, then the chain with its settings, the liveness object and the writer; nothing is ended here.
     m_keptPages.clear();
     m_pXpsToRasterFilter = nullptr;
+    m_pXpsToRasterFilterCom = nullptr;
     m_pManager.reset();
 }
 
-bool TeskXpsFilter::IsRasterizationServiceUsable()
+bool TeskXpsFilter::PipelineOffersRasterizationService()
 {
     ATL::CComVariant factory;
     return SUCCEEDED(m_pPropertyBag->GetProperty(kRasterizationFactoryProperty, &factory)) &&
@@ -47,11 +54,9 @@ bool TeskXpsFilter::IsRasterizationServiceUsable()
 void TeskXpsFilter::Run()
 {
     GetWriter(m_pWriter.ReleaseAndGetAddressOf());
-    if (!IsRasterizationServiceUsable())
+    if (m_serviceMode && !PipelineOffersRasterizationService())
     {
-        Fail<std::runtime_error>(
-            "The pipeline offers no XPS rasterization service, and printing through the "
-            "driver's rasteriser program is not supported.");
+        Fail<std::runtime_error>("The pipeline offers no XPS rasterization service.");
     }
     m_pManager = std::make_shared<RasterFilterManager>();
 
@@ -91,14 +96,17 @@ void TeskXpsFilter::Run()
         }
         else if (SUCCEEDED(part.As(&page)))
         {
+            const std::uint32_t spoolPageIndex = m_spoolPagesSeen++;
             // The collate and copies of the tickets applied so far decide; the page's own ticket decides only
             // for the pages after it.
             if (HoldsPagesBack())
             {
                 m_keptPages.push_back(page);
+                m_keptSpoolPageIndex[page.Get()] = spoolPageIndex;
             }
             else
             {
+                m_spoolPageIndex = spoolPageIndex;
                 ThrowIfFailed(manager.MergePageTicket(page.Get(), defaultTicket.Get()));
                 OnFixedPage(page);
             }
@@ -129,6 +137,18 @@ void TeskXpsFilter::ReplayKeptPages()
 
 void TeskXpsFilter::Finish()
 {
+    // The program's files go whatever happens to the end of the job.
+    struct TempFileRemoval
+    {
+        TeskXpsFilter& filter;
+        ~TempFileRemoval()
+        {
+            if (!filter.m_serviceMode)
+            {
+                filter.RemoveTempFiles();
+            }
+        }
+    } removal{*this};
     try
     {
         if (!m_keptPages.empty())
@@ -156,13 +176,24 @@ void TeskXpsFilter::Finish()
 
 void TeskXpsFilter::EndCurrentDocument()
 {
-    if (m_documentStarted && !m_documentEnded && m_pXpsToRasterFilter)
+    const auto end = [this](auto* source, const char* failure)
     {
-        m_documentEnded = true;
-        if (!m_pXpsToRasterFilter->EndDocument())
+        if (m_documentStarted && !m_documentEnded && source)
         {
-            Fail<std::runtime_error>("XpsToRasterFilter->EndDocument() failed.");
+            m_documentEnded = true;
+            if (!source->EndDocument())
+            {
+                Fail<std::runtime_error>(failure);
+            }
         }
+    };
+    if (m_serviceMode)
+    {
+        end(m_pXpsToRasterFilter, "XpsToRasterFilter->EndDocument() failed.");
+    }
+    else
+    {
+        end(m_pXpsToRasterFilterCom, "XpsToRasterFilterCom->EndDocument() failed.");
     }
     // A stage may have written past a failed write without noticing; the document is then not on the stream.
     if (m_pManager && !m_pManager->IsOutputGood())
@@ -182,8 +213,9 @@ void TeskXpsFilter::EndDocument()
 
 void TeskXpsFilter::Cleanup()
 {
-    // The service's next Continue answers ERROR_PRINT_CANCELLED, which stops a page being drawn. In service
-    // mode there are no temporary files to remove.
+    // The service's next Continue answers ERROR_PRINT_CANCELLED, which stops a page being drawn; a running
+    // rasteriser program is not stopped. Cleanup may come on another thread while the job still runs, so it ends
+    // no document and removes no file: Finish, on the job's own thread, does both once.
     m_pLiveness->Stop();
 }
 
@@ -202,6 +234,12 @@ void TeskXpsFilter::ApplyPrintTicket(int scope)
     const base::print::JobInfo jobInfo(static_cast<HANDLE>(printerHandle.byref), jobId.ulVal);
 
     m_params.Load(pTicket, GetPrintTicketManager());
+    if (!m_serviceMode)
+    {
+        // The rasteriser program draws at its one resolution; the printer must be told that one.
+        static_assert(kRasterProgramResolution == 600, "the option below states 600 dots per inch");
+        m_params.GetResolution().SetOptionId(base::xps::printschema::ResolutionSchema::DPI600);
+    }
     // A later uncollated ticket never clears collation: pages already held back stay held back.
     if (m_params.IsTicketCollated())
     {
@@ -233,11 +271,25 @@ void TeskXpsFilter::OnFixedDocument(const ComPtr<IFixedDocument>& pFixedDocument
     RequireArgument(pFixedDocument, "pFixedDoc is null.");
     ApplyPrintTicket(kDocumentScope);
     EndCurrentDocument();
-    m_pXpsToRasterFilter = m_pManager->CreateXpsToRasterFilter(m_pPropertyBag, m_pWriter, *m_pLiveness.Get());
-    m_documentEnded = false;
-    if (!m_pXpsToRasterFilter->StartDocument())
+    if (m_serviceMode)
     {
-        Fail<std::runtime_error>("XpsToRasterFilter->StartDocument() failed.");
+        m_pXpsToRasterFilter = m_pManager->CreateXpsToRasterFilter(m_pPropertyBag, m_pWriter, *m_pLiveness.Get());
+        m_documentEnded = false;
+        if (!m_pXpsToRasterFilter->StartDocument())
+        {
+            Fail<std::runtime_error>("XpsToRasterFilter->StartDocument() failed.");
+        }
+    }
+    else
+    {
+        FillTempFilename();
+        m_rasterProgramPath = GetDriverInfo().GetExecutablePath();
+        m_pXpsToRasterFilterCom = m_pManager->CreateXpsToRasterFilterCom(m_pWriter, *m_pLiveness.Get());
+        m_documentEnded = false;
+        if (!m_pXpsToRasterFilterCom->StartDocument())
+        {
+            Fail<std::runtime_error>("XpsToRasterFilterCom->StartDocument() failed.");
+        }
     }
     m_documentStarted = true;
 }
@@ -245,6 +297,11 @@ void TeskXpsFilter::OnFixedDocument(const ComPtr<IFixedDocument>& pFixedDocument
 void TeskXpsFilter::OnFixedPage(const ComPtr<IFixedPage>& pFixedPage)
 {
     RequireArgument(pFixedPage, "pFixedPage is null.");
+    if (!m_serviceMode)
+    {
+        PrintThroughRasterProgram(pFixedPage);
+        return;
+    }
     if (!m_pXpsToRasterFilter)
     {
         Fail<std::runtime_error>("Raster filter is not initialized.");
@@ -270,6 +327,96 @@ void TeskXpsFilter::OnXpsDocument(const ComPtr<IXpsDocument>& pXpsDocument)
 void TeskXpsFilter::OnXpsUnknown(const ComPtr<IUnknown>& pUnknown)
 {
     RequireArgument(pUnknown, "pUnknown is null.");
+}
+
+void TeskXpsFilter::PrintThroughRasterProgram(const ComPtr<IFixedPage>& pFixedPage)
+{
+    if (!m_pXpsToRasterFilterCom)
+    {
+        Fail<std::runtime_error>("Raster filter is not initialized.");
+    }
+    ApplyPrintTicket(kPageScope);
+    const auto kept = m_keptSpoolPageIndex.find(pFixedPage.Get());
+    RunXpsToRaster(kept == m_keptSpoolPageIndex.end() ? m_spoolPageIndex : kept->second);
+
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                                reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()))))
+    {
+        Fail<std::runtime_error>("CoCreateInstance(CLSID_WICImagingFactory) failed.");
+    }
+    ComPtr<IWICBitmap> bitmap;
+    try
+    {
+        bitmap = base::imaging::WicBitmapUtility::LoadBitmapFromFile(factory.Get(), m_tempBmpPath.c_str());
+    }
+    catch (const base::exception::HresultError&)
+    {
+        // The loader's error names no file; the job's report should say which one and whose it is.
+        base::logging::LogWithLocation(base::logging::kLevelError, L"" __FILE__, __LINE__, 0,
+                                       L"The rasteriser program left no page that can be read in %s.",
+                                       m_tempBmpPath.c_str());
+        throw;
+    }
+    if (!bitmap)
+    {
+        Fail<std::runtime_error>("CreateFromFile() failed.");
+    }
+    const bool blankPage = IsBlankPage(pFixedPage);
+    if (!m_pXpsToRasterFilterCom->StartPageAndWriteRasterBlock(bitmap.Get(), m_params, m_pageIndex, blankPage))
+    {
+        Fail<std::runtime_error>("XpsToRasterFilterCom->StartPageAndWriteRasterBlock() failed.");
+    }
+    if (!m_pXpsToRasterFilterCom->EndPage())
+    {
+        Fail<std::runtime_error>("XpsToRasterFilterCom->EndPage() failed.");
+    }
+    ++m_pageIndex;
+}
+
+void TeskXpsFilter::FillTempFilename()
+{
+    m_tempXpsPath.clear();
+    m_tempBmpPath.clear();
+    ATL::CComVariant property;
+    if (FAILED(m_pPropertyBag->GetProperty(L"ZQ_TemporaryXpsFilename", &property)) || property.vt != VT_BSTR ||
+        !property.bstrVal)
+    {
+        Fail<std::runtime_error>("FillTempFilename() failed.");
+    }
+    const SpoolFilePaths paths = SpoolFilePathsOf(property.bstrVal);
+    m_tempXpsPath = paths.xps;
+    m_tempBmpPath = paths.bmp;
+}
+
+void TeskXpsFilter::RunXpsToRaster(std::uint32_t spoolPageIndex)
+{
+    DeleteFileW(m_tempBmpPath.c_str());
+    RunRasterProgram(RasterProgramCommandLine(m_rasterProgramPath, m_tempXpsPath, spoolPageIndex, m_tempBmpPath));
+}
+
+void TeskXpsFilter::RemoveTempFiles()
+{
+    if (!m_tempBmpPath.empty())
+    {
+        DeleteFileW(m_tempBmpPath.c_str());
+    }
+    std::wstring pattern;
+    try
+    {
+        // Formatted without arguments: a pattern that names a kept copy leaves text, an empty one none.
+        boost::wformat format = GetDriverInfo().GetLogOutputFormat();
+        format.exceptions(boost::io::no_error_bits);
+        pattern = format.str();
+    }
+    catch (...)
+    {
+        return;
+    }
+    if (pattern.empty() && !m_tempXpsPath.empty())
+    {
+        DeleteFileW(m_tempXpsPath.c_str());
+    }
 }
 
 }  // namespace teskrender

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <string>
 
 #include <filterpipeline.h>
 #include <wrl/client.h>
@@ -17,14 +19,17 @@ namespace teskrender
 
 class RasterFilterManager;
 class XpsToRasterFilter;
+class XpsToRasterFilterCom;
 
 // The raster output filter: every FixedDocument becomes one PJL job carrying one TESK document, every FixedPage
 // one rasterised, colour-converted and compressed TESK page, all written to the pipeline's write stream. With
 // collated copies the pages are held back and replayed once per copy at the end of the job, and the PJL headers
 // then ask the printer for a single copy; uncollated copies are left to the printer.
 //
-// Pages are rasterised by the XPS rasterization service of the pipeline. A pipeline without it would need the
-// driver's rasteriser program, which this filter does not drive: such a job fails at once with a clear error.
+// The mode is chosen once, at creation, from the versions of Windows and of the rasterization service's library:
+// in service mode the pipeline's XPS rasterization service draws each page; in fallback mode the driver's
+// rasteriser program draws each page of the spooled copy of the job (which the spool logging filter, earlier in
+// the pipeline, publishes) into a BMP file, which is read back and sent down the same chain.
 class TeskXpsFilter : public base::xps::filterpipeline::XpsDocumentProviderFilterBase
 {
 public:
@@ -50,8 +55,8 @@ private:
     static constexpr int kDocumentScope = 1;
     static constexpr int kJobScope = 2;
 
-    // Whether the pipeline offers the rasterization service.
-    bool IsRasterizationServiceUsable();
+    // Whether the pipeline offers the rasterization service, which service mode needs.
+    bool PipelineOffersRasterizationService();
     // Loads the merged ticket of the level into the parameters and brings every stage setting to it.
     void ApplyPrintTicket(int scope);
     // Whether the next page is held back for collated copies.
@@ -62,6 +67,15 @@ private:
     void EndCurrentDocument();
     // The end of the job: EndCurrentDocument, then the writer is closed.
     void EndDocument();
+
+    // Fallback mode. The spool file and the BMP file from the pipeline property "ZQ_TemporaryXpsFilename".
+    void FillTempFilename();
+    // Has the rasteriser program draw page spoolPageIndex of the spool file into the BMP file. The BMP file of the
+    // page before is deleted first, so that a program that writes nothing fails the page.
+    void RunXpsToRaster(std::uint32_t spoolPageIndex);
+    // Deletes the BMP file and, when the driver keeps no spool copies, the spool file; failures are ignored.
+    void RemoveTempFiles();
+    void PrintThroughRasterProgram(const Microsoft::WRL::ComPtr<IFixedPage>& pFixedPage);
 
     base::utility::ModuleLock m_moduleLock;
     Microsoft::WRL::ComPtr<IPrintWriteStream> m_pWriter;
@@ -76,6 +90,17 @@ private:
     bool m_documentStarted = false;
     bool m_documentEnded = false;
     std::list<Microsoft::WRL::ComPtr<IFixedPage>> m_keptPages;
+
+    const bool m_serviceMode;
+    XpsToRasterFilterCom* m_pXpsToRasterFilterCom = nullptr;  // the current chain's source in fallback mode
+    std::wstring m_rasterProgramPath;
+    std::wstring m_tempBmpPath;
+    std::wstring m_tempXpsPath;
+    // Where each page lies in the spool file, which holds the job's pages in the order they arrive here: a page
+    // replayed for collated copies is drawn from its own place.
+    std::uint32_t m_spoolPagesSeen = 0;
+    std::uint32_t m_spoolPageIndex = 0;  // of the page being printed as it arrives
+    std::map<const IFixedPage*, std::uint32_t> m_keptSpoolPageIndex;
 };
 
 }  // namespace teskrender

@@ -84,4 +84,18 @@ void FillWhiteColumns(LockedBitmap& band, std::uint32_t columns)
     }
 }
 
+Microsoft::WRL::ComPtr<IWICBitmap> LoadBitmapFromFile(IWICImagingFactory* pIWICImgFactory, const wchar_t* path)
+{
+    using exception::ThrowIfFailed;
+    exception::RequireArgument(pIWICImgFactory, "pIWICImgFactory is null.");
+    Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;
+    ThrowIfFailed(pIWICImgFactory->CreateDecoderFromFilename(path, nullptr, GENERIC_READ,
+                                                             WICDecodeMetadataCacheOnDemand, &decoder));
+    Microsoft::WRL::ComPtr<IWICBitmapFrameDecode> frame;
+    ThrowIfFailed(decoder->GetFrame(0, &frame));
+    Microsoft::WRL::ComPtr<IWICBitmap> bitmap;
+    ThrowIfFailed(pIWICImgFactory->CreateBitmapFromSource(frame.Get(), WICBitmapCacheOnDemand, &bitmap));
+    return bitmap;
+}
+
 }  // namespace base::imaging::WicBitmapUtility

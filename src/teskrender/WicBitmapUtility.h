@@ -29,6 +29,10 @@ LockedBitmap LockBitmap(IWICBitmap* bitmap);
 void FillWhite(LockedBitmap& band, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Paints the first and the last `columns` pixels of every line white; a count wider than the band paints nothing.
 void FillWhiteColumns(LockedBitmap& band, std::uint32_t columns);
+// The first frame of a bitmap file, read into a new bitmap. A null factory is a std::invalid_argument
+// "pIWICImgFactory is null." (logged); a file that is missing, cannot be opened or cannot be decoded throws the
+// HresultError of the failing call.
+Microsoft::WRL::ComPtr<IWICBitmap> LoadBitmapFromFile(IWICImagingFactory* pIWICImgFactory, const wchar_t* path);
 
 }  // namespace WicBitmapUtility
 

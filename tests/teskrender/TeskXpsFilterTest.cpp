@@ -157,14 +157,15 @@ TEST(TeskXpsFilter, PrintsTheSampleJob)
     }
 }
 
-TEST(TeskXpsFilter, RefusesAPipelineWithoutTheRasterizationService)
+TEST(TeskXpsFilter, WithoutTheRasterizationServiceNeedsTheSpoolCopy)
 {
+    // On a Windows without the service the filter prints through the rasteriser program, which draws from
+    // spooltap's copy of the job; without spooltap before it there is none.
     const std::filesystem::path out = FreshFolder("teskxpsfilter-fallback") / "out.prn";
     const testing_support::RunResult run =
         RunTeskprint(RunOptions({"--fallback", "--filters", "teskrender", SAMPLE_JOB, "-o", out.string()}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("teskrender: The pipeline offers no XPS rasterization service"), std::string::npos)
-        << run.errors;
+    EXPECT_NE(run.errors.find("teskrender: FillTempFilename() failed."), std::string::npos) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

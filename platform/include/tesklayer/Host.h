@@ -61,4 +61,33 @@ void SetDebugOutput(std::FILE* stream);
 std::string LastErrorTextOfThread();
 void ClearErrorTextOfThread();
 
+// The Windows that the layer presents to the filters: what GetVersionExW and GetSystemDirectoryW answer, and the
+// version resources of the files of its system folder, which GetFileVersionInfoW gives. The host chooses it
+// before it loads any filter.
+struct SystemFile
+{
+    std::wstring name;            // in the system folder, "XpsRasterService.dll"
+    std::wstring productVersion;  // the resource's ProductVersion text, "7.0.6002.18107"
+};
+
+struct WindowsEdition
+{
+    DWORD majorVersion = 0;
+    DWORD minorVersion = 0;
+    DWORD buildNumber = 0;
+    DWORD platformId = 0;      // VER_PLATFORM_WIN32_NT for every Windows this system runs on
+    std::wstring servicePack;  // "Service Pack 2", or empty
+    WORD servicePackMajor = 0;
+    WORD servicePackMinor = 0;
+    std::wstring systemDirectory;  // a platform path; empty when the system cannot tell it
+    std::vector<SystemFile> systemFiles;
+};
+
+// What the layer presents unless told otherwise: a Windows 10 with the XPS rasterization service.
+WindowsEdition CurrentWindows();
+// A Windows that predates the XPS rasterization service: 6.0 with service pack 1, whose system folder lacks its
+// library. The raster filter prints through the driver's rasteriser program there.
+WindowsEdition WindowsWithoutRasterizationService();
+void PresentWindows(const WindowsEdition& edition);
+
 }  // namespace tesklayer

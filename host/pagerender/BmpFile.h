@@ -1,0 +1,37 @@
+// Writing a page as a BMP file: 32 bits a pixel (blue, green, red, and an unused byte that is 0xFF), lines top
+// first, with the resolution in the header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace host::pagerender
+{
+
+class BmpFile
+{
+public:
+    // Creates or truncates the file and writes the headers. Throws std::runtime_error naming the file.
+    BmpFile(const std::string& path, std::int32_t width, std::int32_t height, int dpi);
+    // A file that was not finished is removed, so that nobody takes a half page for a page.
+    ~BmpFile();
+    BmpFile(const BmpFile&) = delete;
+    BmpFile& operator=(const BmpFile&) = delete;
+
+    // The next lines, each width x 4 bytes.
+    void WriteLines(const std::uint8_t* pixels, std::int32_t lines);
+    // Checks that every line came and reached the disk.
+    void Finish();
+
+private:
+    [[noreturn]] void Fail(const std::string& what);
+
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::int32_t m_width;
+    std::int32_t m_linesLeft;
+    bool m_finished = false;
+};
+
+}  // namespace host::pagerender

@@ -1,0 +1,71 @@
+#include "RasterProgram.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <windows.h>
+
+#include "exception/Check.h"
+
+namespace teskrender
+{
+namespace
+{
+
+constexpr const wchar_t* kRootedPrefix = L"//:";
+constexpr const wchar_t* kBitmapExtension = L".bmp";
+
+}  // namespace
+
+SpoolFilePaths SpoolFilePathsOf(const std::wstring& property)
+{
+    std::wstring xps = property;
+    if (xps.rfind(kRootedPrefix, 0) == 0)
+    {
+        xps.erase(0, std::wstring(kRootedPrefix).size());
+    }
+    for (wchar_t& c : xps)
+    {
+        if (c == L'\\')
+        {
+            c = L'/';
+        }
+    }
+    const std::size_t slash = xps.rfind(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : xps.substr(0, slash);
+    const std::wstring name = slash == std::wstring::npos ? xps : xps.substr(slash + 1);
+    const std::wstring stem = name.substr(0, name.rfind(L'.'));
+    return SpoolFilePaths{xps, folder + L"/" + stem + kBitmapExtension};
+}
+
+std::wstring RasterProgramCommandLine(const std::wstring& program, const std::wstring& xps, std::uint32_t pageIndex,
+                                      const std::wstring& bmp)
+{
+    return L"\"" + program + L"\" /save \"" + xps + L"\" " + std::to_wstring(pageIndex) + L" \"" + bmp + L"\" " +
+           std::to_wstring(kRasterProgramResolution);
+}
+
+void RunRasterProgram(const std::wstring& commandLine)
+{
+    // CreateProcessW may write to its command line.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    {
+        base::exception::Fail<std::runtime_error>("CreateProcess(XpsToRaster) failed.");
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    const BOOL known = GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    if (!known || static_cast<std::int32_t>(exitCode) < 0)
+    {
+        base::exception::Fail<std::runtime_error>("XpsToRaster failed.");
+    }
+}
+
+}  // namespace teskrender

@@ -1,0 +1,38 @@
+// The driver's rasteriser program, which the raster filter runs once per page in fallback mode: where its files
+// lie, its command line and its run.
+//
+//     "PROGRAM" /save "SPOOL-FILE" PAGE-INDEX "BMP-FILE" 600
+//
+// It draws the page of that index (from 0, over the whole spooled XPS file) at 600 dpi into the BMP file. An exit
+// code below 0 means that it failed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace teskrender
+{
+
+// The program always draws at this resolution, so the printer is told it too.
+inline constexpr int kRasterProgramResolution = 600;  // dots per inch
+
+struct SpoolFilePaths
+{
+    std::wstring xps;  // the spooled job
+    std::wstring bmp;  // the page the program draws, beside it
+};
+
+// From the spool logging filter's property "ZQ_TemporaryXpsFilename": a leading "//:" goes and backslashes become
+// slashes; the BMP file is the XPS file's folder and stem (its name up to its last '.') with ".bmp".
+SpoolFilePaths SpoolFilePathsOf(const std::wstring& property);
+
+// The program's path is quoted like the files, so that a folder with a blank in its name does not start another
+// program.
+std::wstring RasterProgramCommandLine(const std::wstring& program, const std::wstring& xps, std::uint32_t pageIndex,
+                                      const std::wstring& bmp);
+
+// Starts the command line and waits for its end, however long that takes. std::runtime_error (logged)
+// "CreateProcess(XpsToRaster) failed." when it cannot start, "XpsToRaster failed." when its exit code is negative.
+void RunRasterProgram(const std::wstring& commandLine);
+
+}  // namespace teskrender
