@@ -4,7 +4,7 @@ IN ?= build/examples/sample.xps
 OUT ?= build/sample.prn
 TICKET ?=
 # The chain that make print runs; empty means teskprint's own default, all five filters.
-FILTERS ?= spooltap,teskrender
+FILTERS ?=
 
 # make sanitize: the whole tree under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking, with every
 # test; then under ThreadSanitizer, with the tests whose code runs on several threads. Every finding fails its
