@@ -126,6 +126,11 @@ std::wstring ChooseSpoolFile(const boost::wformat& configured)
 
 }  // namespace
 
+bool LogOutputXpsFilter::KeepsCopy()
+{
+    return !LiteralText(GetDriverInfo().GetLogOutputFormat()).empty();
+}
+
 void LogOutputXpsFilter::Run()
 {
     Microsoft::WRL::ComPtr<IPrintReadStream> reader;
@@ -134,6 +139,24 @@ void LogOutputXpsFilter::Run()
     GetWriter(writer.ReleaseAndGetAddressOf());
 
     const std::wstring spoolFile = ChooseSpoolFile(GetDriverInfo().GetLogOutputFormat());
+    try
+    {
+        CopyThrough(reader.Get(), writer.Get(), spoolFile);
+    }
+    catch (...)
+    {
+        // A job that ends early, by a failure or a signal, keeps no temporary copy. Cleanup cannot be relied on
+        // for it: on a signal it may come before the copy has a name, or before the name is published.
+        if (!KeepsCopy())
+        {
+            DeleteFileW(spoolFile.c_str());
+        }
+        throw;
+    }
+}
+
+void LogOutputXpsFilter::CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, const std::wstring& spoolFile)
+{
     CreateParentFolders(spoolFile);
     File spool(spoolFile, GENERIC_WRITE, CREATE_ALWAYS);
     if (!spool.IsOpen())
@@ -198,7 +221,7 @@ void LogOutputXpsFilter::Run()
 
 void LogOutputXpsFilter::Cleanup()
 {
-    if (!LiteralText(GetDriverInfo().GetLogOutputFormat()).empty())
+    if (KeepsCopy())
     {
         return;  // a kept copy
     }

@@ -22,6 +22,9 @@ protected:
     void Cleanup() override;
 
 private:
+    bool KeepsCopy();
+    void CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, const std::wstring& spoolFile);
+
     base::utility::ModuleLock m_moduleLock;
 };
 

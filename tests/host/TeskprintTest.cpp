@@ -66,30 +66,35 @@ TEST(Teskprint, UnwritableOutputNamesTheFile)
 
 TEST(Teskprint, ACancelledJobLeavesNothingBehind)
 {
-    const fs::path folder = FreshFolder("out");
-    WriteFile(folder / "out", "earlier job");
-    // A pipe whose writer never finishes: the job can only end by the signal.
-    const fs::path fifo = folder / "endless";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int holder = ::open(fifo.c_str(), O_RDWR);
-    ASSERT_GE(holder, 0);
-    const auto started = std::chrono::steady_clock::now();
-    RunOptions options({"--filters", "spooltap", "-", "-o", (folder / "out").string()});
-    options.standardInput = fifo.string();
-    options.environment = {"TMPDIR=" + folder.string()};
-    options.signalAfterMilliseconds = 300;
-    const RunResult result = RunTeskprint(options);
-    ::close(holder);
-    EXPECT_EQ(result.status, 128 + SIGTERM);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(ReadFile(folder / "out"), "earlier job");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder))
+    // The signal comes at once, while spooltap makes its copy, and once it waits for input that never ends.
+    for (const int afterMilliseconds : {1, 20, 300})
     {
-        left.push_back(entry.path().filename().string());
+        SCOPED_TRACE(afterMilliseconds);
+        const fs::path folder = FreshFolder("out");
+        WriteFile(folder / "out", "earlier job");
+        // A pipe whose writer never finishes: the job can only end by the signal.
+        const fs::path fifo = folder / "endless";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int holder = ::open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(holder, 0);
+        const auto started = std::chrono::steady_clock::now();
+        RunOptions options({"--filters", "spooltap", "-", "-o", (folder / "out").string()});
+        options.standardInput = fifo.string();
+        options.environment = {"TMPDIR=" + folder.string()};
+        options.signalAfterMilliseconds = afterMilliseconds;
+        const RunResult result = RunTeskprint(options);
+        ::close(holder);
+        EXPECT_EQ(result.status, 128 + SIGTERM);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(ReadFile(folder / "out"), "earlier job");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+        {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"endless", "out"}));
     }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"endless", "out"}));
 }
 
 TEST(Teskprint, FilterLibrariesExportOnlyTheirTwoEntryPoints)
