@@ -6,7 +6,6 @@
 #include "exception/Check.h"
 #include "xps/pagerewrite/BlankFixedPageCreator.h"
 #include "xps/pagerewrite/FixedPageMatrixInserter.h"
-#include "xps/printschema/MediaSizeTable.h"
 
 namespace sheetcompose
 {
@@ -226,10 +225,9 @@ bool LayoutXpsFilter::NeedsFeedRotation() const
 
 const ps::MediaSize& LayoutXpsFilter::GetMediaSizeEntry()
 {
-    const ps::MediaSizeData& mediaSize = m_params.GetMediaSize();
-    const int option = mediaSize.TryGetOptionId();
-    m_mediaEntry = option != ps::MediaSizeSchema::CustomMediaSize ? ps::ProcessTable<ps::MediaSizeTable>().Find(option)
-                                                                  : mediaSize.GetMediaSize();
+    // A fixed option gives the table's row, whatever size the ticket states; a custom one, of either kind, the
+    // ticket's own size. The table holds no size for PSCustomMediaSize, so its sheets would be 0 by 0.
+    m_mediaEntry = m_params.GetMediaSize().GetMediaSize();
     return m_mediaEntry;
 }
 

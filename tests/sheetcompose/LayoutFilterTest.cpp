@@ -234,6 +234,37 @@ TEST(LayoutFilter, PostersBelongToTheDocumentsThatAskForThem)
               (std::vector<std::string>{"1 1 1 1 2 2 2 2", "3"}));
 }
 
+TEST(LayoutFilter, SheetsOfACustomMediaHaveTheTicketsSize)
+{
+    // The table holds no size for PSCustomMediaSize: the sheet takes the one the ticket states (Letter here).
+    const std::string customMedia =
+        "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:PSCustomMediaSize\">"
+        "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:Value>215900</psf:Value></psf:ScoredProperty>"
+        "<psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:Value>279400</psf:Value></psf:ScoredProperty>"
+        "</psf:Option></psf:Feature></psf:PrintTicket>";
+    Features booklet = kLongEdge;
+    booklet.push_back({"ns0000:JobBooklet", "ns0000:ON"});
+    const Features poster = {{"ns0000:JobPoster", "ns0000:ON"}};
+    for (const auto& [name, features] : {std::pair{"custom-booklet", booklet}, std::pair{"custom-poster", poster}})
+    {
+        std::string ticket = TicketOf(features);
+        ticket.replace(ticket.rfind("</psf:PrintTicket>"), std::string::npos, customMedia);
+        const std::filesystem::path folder = testing_support::FreshFolder(name);
+        testing_support::WriteZip(folder / "in.xps", Job({{1, {}}}));
+        testing_support::WriteFile(folder / "ticket.xml", ticket);
+        const testing_support::RunResult run =
+            testing_support::RunTeskprint({{"--filters", "sheetcompose", "--ticket", (folder / "ticket.xml").string(),
+                                            (folder / "in.xps").string(), "-o", (folder / "out.xps").string()}});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string document =
+            testing_support::ReadZipEntry(folder / "out.xps", "Documents/1/FixedDocument.fdoc");
+        const std::vector<std::string> sheets = sheet_testing::QuotedAfter(document, "Source=\"");
+        ASSERT_FALSE(sheets.empty()) << name;
+        const std::string markup = testing_support::ReadZipEntry(folder / "out.xps", sheets[0].substr(1));
+        EXPECT_NE(markup.find("<FixedPage Width=\"816.00\" Height=\"1056.00\""), std::string::npos) << name;
+    }
+}
+
 TEST(LayoutFilter, BlankPagesReachThePrinterMarkedBlank)
 {
     constexpr std::uint8_t kBlankPageAttribute = 0x9B;
