@@ -223,7 +223,7 @@ extern "C"
 }
 
 #include "objbase.h"
-#include "winnls.h"
 #include "processthreadsapi.h"
 #include "sysinfoapi.h"
+#include "winnls.h"
 #include "winver.h"

@@ -271,6 +271,10 @@ void TeskXpsFilter::OnFixedDocument(const ComPtr<IFixedDocument>& pFixedDocument
     RequireArgument(pFixedDocument, "pFixedDoc is null.");
     ApplyPrintTicket(kDocumentScope);
     EndCurrentDocument();
+    // Building the new chain destroys the old one first; should the building fail, no page may reach the old
+    // source through a pointer left behind.
+    m_pXpsToRasterFilter = nullptr;
+    m_pXpsToRasterFilterCom = nullptr;
     if (m_serviceMode)
     {
         m_pXpsToRasterFilter = m_pManager->CreateXpsToRasterFilter(m_pPropertyBag, m_pWriter, *m_pLiveness.Get());
