@@ -151,7 +151,11 @@ void encode_page(benchmark::State& state, const std::vector<std::uint8_t>& page)
     for (auto _ : state)
     {
         std::array<CountingBuffer, Alla5ch::kStreamCount> buffers;
-        std::ostream s0(&buffers[0]), s1(&buffers[1]), s2(&buffers[2]), s3(&buffers[3]), s4(&buffers[4]);
+        std::ostream s0(buffers.data());
+        std::ostream s1(&buffers[1]);
+        std::ostream s2(&buffers[2]);
+        std::ostream s3(&buffers[3]);
+        std::ostream s4(&buffers[4]);
         std::array<std::ostream*, Alla5ch::kStreamCount> streams = {&s0, &s1, &s2, &s3, &s4};
         Alla5ch encoder(ImageType::Cmyk, kWidth, kHeight, streams.data());
         for (std::uint32_t y = 0; y < kHeight; ++y)

@@ -56,7 +56,10 @@ public:
             {
                 for (int r = 0; r < 17; ++r)
                 {
-                    const int c = ink(r), m = ink(g), y = ink(b), k = std::min({c, m, y});
+                    const int c = ink(r);
+                    const int m = ink(g);
+                    const int y = ink(b);
+                    const int k = std::min({c, m, y});
                     m_pTable->grid[DlutTable::GridIndex(b, g, r)] =
                         DlutTable::PackCmyk(static_cast<std::uint8_t>(c - k), static_cast<std::uint8_t>(m - k),
                                             static_cast<std::uint8_t>(y - k), static_cast<std::uint8_t>(k));

@@ -100,7 +100,7 @@ double TextPage::InkShare() const
     {
         ink += pixels[index] != kWhite || pixels[index + 1] != kWhite || pixels[index + 2] != kWhite ? 1 : 0;
     }
-    return static_cast<double>(ink) / (pixels.size() / 4);
+    return static_cast<double>(ink) / (static_cast<double>(pixels.size()) / 4.0);
 }
 
 }  // namespace bench::colour

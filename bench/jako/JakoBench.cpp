@@ -104,7 +104,7 @@ std::vector<std::uint8_t> NoisyPage()
                 state ^= state << 5;
                 const int noise = static_cast<int>(state % (2 * kNoise + 1)) - kNoise;
                 const int base = 60 + static_cast<int>((x / 4 * (c + 1) + y / 2) % 120);
-                page[std::size_t{y} * kLineBytes + x * kBytesPerPixel + c] =
+                page[(std::size_t{y} * kLineBytes) + (std::size_t{x} * kBytesPerPixel) + c] =
                     static_cast<std::uint8_t>(std::clamp(base + noise, 0, 255));
             }
         }

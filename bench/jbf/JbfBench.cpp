@@ -69,7 +69,7 @@ void EncodePeer(const BilevelPage& page, std::vector<std::uint8_t>& out)
 {
     // libjbig reads the planes through a non-const pointer but does not write them.
     unsigned char* planes[] = {const_cast<unsigned char*>(page.bits.data())};
-    jbg_enc_state state;
+    jbg_enc_state state{};
     jbg_enc_init(&state, page.width, page.height, 1, planes, AppendBlock, &out);
     jbg_enc_layers(&state, 0);
     jbg_enc_options(&state, 0, 0, page.height, 0, 0);

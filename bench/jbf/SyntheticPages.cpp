@@ -184,7 +184,7 @@ BilevelPage MakePicturePage(std::uint32_t width, std::uint32_t height)
                                 0.2 * std::exp(-(dx * dx + dy * dy) * 18.0) - 0.15 * (v - 0.5);
             // Grain: a few percent of the tone range, so that dots do not repeat exactly.
             const double grain = kGrain * (static_cast<double>(grainSource() % kGrainLevels) / kGrainLevels - 0.5);
-            line[x] = static_cast<std::uint8_t>(std::clamp(tone + grain, 0.0, 1.0) * 255.0 + 0.5);
+            line[x] = static_cast<std::uint8_t>(std::lround(std::clamp(tone + grain, 0.0, 1.0) * 255.0));
         }
         binarizer.BinarizeLine(line.data(), static_cast<std::int32_t>(width), y);
         std::copy(line.begin(), line.begin() + page.bytesPerLine,

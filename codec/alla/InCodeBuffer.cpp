@@ -45,7 +45,7 @@ std::uint32_t InCodeBuffer::next_two_bytes()
         return pair;
     }
     std::uint8_t* chunk = m_read == nullptr ? nullptr : chunk_start();
-    if (m_end - m_read == 1)
+    if (m_read != nullptr && m_end - m_read == 1)
     {
         // The last byte of the chunk is the high byte; the refilled chunk's first byte the low one.
         const std::uint32_t high = m_read[0];

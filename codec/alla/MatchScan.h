@@ -13,7 +13,7 @@ namespace alla
 
 inline std::uint64_t load_word(const std::uint8_t* bytes)
 {
-    std::uint64_t word;
+    std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof(word));
     return word;
 }

@@ -107,8 +107,8 @@ void OutImageBuffer::expand(bool firstOfUnit)
         // line, into the room the output line has for it.
         for (std::uint32_t s = 0; s < m_info.samples_per_line; ++s)
         {
-            std::memcpy(out + std::uint64_t{2 * s} * ipb, line + std::uint64_t{s} * c, ipb);
-            std::memcpy(out + std::uint64_t{2 * s + 1} * ipb, line + std::uint64_t{s} * c, ipb);
+            std::memcpy(out + 2 * std::uint64_t{s} * ipb, line + std::uint64_t{s} * c, ipb);
+            std::memcpy(out + (2 * std::uint64_t{s} + 1) * ipb, line + std::uint64_t{s} * c, ipb);
         }
         return;
     }

@@ -99,9 +99,10 @@ bool DecideLevel(JakoContext& c)
         c.decisionStep += stepGrowth;
         return false;
     }
-    // Share of the page consumed; a caller that gave no size is taken to have given this pass's.
-    const double seen = c.actualSize > 0 ? static_cast<double>(consumed) / static_cast<double>(c.actualSize) : 1.0;
-    const double target = static_cast<double>(static_cast<std::int64_t>(c.budget * kBudgetMargin * seen));
+    // The budget's share for the input consumed; a caller that gave no size is taken to have given this pass's.
+    const double pageSize = c.actualSize > 0 ? static_cast<double>(c.actualSize) : static_cast<double>(consumed);
+    const double target = static_cast<double>(
+        static_cast<std::int64_t>(c.budget * kBudgetMargin * static_cast<double>(consumed) / pageSize));
     for (int i = 0; i < kJakoLevels; ++i)
     {
         c.levelSizes[i] = static_cast<std::int32_t>(

@@ -286,7 +286,7 @@ void SplitIntoTwoColours(Block<std::uint32_t>& block, const FourByteStats& stats
             centre[c] = (a + b + 1) / 2;
             axis[c] = a - b;
         }
-        uppers = Classify(block, centre, axis, upper);
+        Classify(block, centre, axis, upper);
     }
 
     int sums[2][kChannels] = {};
@@ -527,7 +527,7 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
     for (int x = 0; x < width; x += kBlockSide)
     {
         const int b = x / kBlockSide;
-        Block<std::uint32_t> block;
+        Block<std::uint32_t> block{};
         block.LoadFrom(window, x);
         const FourByteStats stats = StatsOf(block, keptChannel);
         const std::uint32_t mean = MeanOf(stats);
@@ -568,7 +568,7 @@ void JakoAlteration::AlterOneByte(std::uint8_t* const window[kJakoWindowLines], 
     for (int x = 0; x < width; x += kBlockSide)
     {
         const int b = x / kBlockSide;
-        Block<std::uint8_t> block;
+        Block<std::uint8_t> block{};
         block.LoadFrom(window, x);
         const OneByteStats stats = StatsOf(block);
         const int mean = (stats.sum + kBlockPixels / 2) / kBlockPixels;
@@ -615,7 +615,7 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             continue;
         }
-        Block<std::uint32_t> block;
+        Block<std::uint32_t> block{};
         block.LoadFrom(window, x);
         const FourByteStats stats = StatsOf(block, keptChannel);
         if (InOneBucket(stats, bucketShift))
@@ -652,7 +652,7 @@ void JakoAlteration::RefitOneByte(std::uint8_t* const window[kJakoWindowLines], 
         {
             continue;
         }
-        Block<std::uint8_t> block;
+        Block<std::uint8_t> block{};
         block.LoadFrom(window, x);
         const OneByteStats stats = StatsOf(block);
         if (!InOneBucket(stats, bucketShift))
@@ -682,14 +682,14 @@ void JakoAlteration::Realter(std::uint8_t* const window[kJakoWindowLines], std::
         }
         if (bytesPerPixel == kChannels)
         {
-            Block<std::uint32_t> block;
+            Block<std::uint32_t> block{};
             block.LoadFrom(window, x);
             Flatten(block, LoadFour(blockMeans, b), keepMask);
             block.StoreTo(window, x);
         }
         else
         {
-            Block<std::uint8_t> block;
+            Block<std::uint8_t> block{};
             Flatten(block, blockMeans[b]);
             block.StoreTo(window, x);
         }

@@ -62,11 +62,11 @@ Pixel ConvertOne(const CstState& state, Pixel pixel)
 std::unique_ptr<DlutTable> LinearTable()
 {
     auto pTable = std::make_unique<DlutTable>();
-    for (std::size_t channel = 0; channel < DlutTable::kCurveCount; ++channel)
+    for (auto& curve : pTable->curves)
     {
         for (std::size_t value = 0; value < DlutTable::kCurveLength; ++value)
         {
-            pTable->curves[channel][value] = static_cast<std::uint8_t>(value);
+            curve[value] = static_cast<std::uint8_t>(value);
         }
     }
     for (int b = 0; b < 17; ++b)
@@ -163,7 +163,10 @@ TEST(CstConvertTest, InterpolationWeighsTheCornersOfItsTetrahedron)
     {
         auto pTable = std::make_unique<DlutTable>();
         pTable->grid[DlutTable::GridIndex(testCase.x, testCase.y, testCase.z)] = DlutTable::PackCmyk(160, 0, 0, 0);
-        std::uint8_t c = 0, m = 0, y = 0, k = 0;
+        std::uint8_t c = 0;
+        std::uint8_t m = 0;
+        std::uint8_t y = 0;
+        std::uint8_t k = 0;
         Cst_InterpolateTetra(pTable.get(), testCase.fB, testCase.fG, testCase.fR, &c, &m, &y, &k);
         EXPECT_EQ(c, testCase.c) << int{testCase.fB} << "," << int{testCase.fG} << "," << int{testCase.fR} << " corner "
                                  << testCase.x << testCase.y << testCase.z;
@@ -180,7 +183,10 @@ TEST(CstConvertTest, InterpolationReproducesALinearGrid)
         {
             for (int t2 = 0; t2 < 256; t2 += 5)
             {
-                std::uint8_t c = 0, m = 0, y = 0, k = 0;
+                std::uint8_t c = 0;
+                std::uint8_t m = 0;
+                std::uint8_t y = 0;
+                std::uint8_t k = 0;
                 Cst_InterpolateTetra(pTable.get(), static_cast<std::uint8_t>(t0), static_cast<std::uint8_t>(t1),
                                      static_cast<std::uint8_t>(t2), &c, &m, &y, &k);
                 const bool white = t0 == 255 && t1 == 255 && t2 == 255;
@@ -337,6 +343,7 @@ TEST(CstConvertTest, EveryLayoutGivesWhatEachPixelGivesAlone)
     for (const auto& kind : kKinds)
     {
         std::vector<Pixel> alone;
+        alone.reserve(pixels.size());
         for (const Pixel& pixel : pixels)
         {
             alone.push_back(ConvertOne(kind.state, pixel));
@@ -378,8 +385,8 @@ TEST(CstConvertTest, LinesThatReceiveNothing)
     {
         std::vector<std::uint8_t> in(16, 0x40);
         std::vector<std::uint8_t> out(16, 0xAB);
-        std::array<std::uint8_t*, 4> inChannels = {&in[0], &in[1], &in[2], &in[3]};
-        std::array<std::uint8_t*, 4> outChannels = {&out[0], &out[1], &out[2], &out[3]};
+        std::array<std::uint8_t*, 4> inChannels = {in.data(), &in[1], &in[2], &in[3]};
+        std::array<std::uint8_t*, 4> outChannels = {out.data(), &out[1], &out[2], &out[3]};
         const CstLine inLine{4, testCase.inStride, testCase.count, inChannels.data()};
         const CstLine outLine{4, testCase.outStride, testCase.count, outChannels.data()};
         const CstState state = StateFor(testCase.mode, testCase.pTable);

@@ -22,7 +22,6 @@ using base::imaging::IDlutParameter;
 using base::imaging::IEEParameter;
 using base::imaging::ITrappingParameter;
 using base::imaging::dacs::DacsDlb;
-using base::imaging::dacs::IParameter;
 using base::imaging::dacs::IParameterBlock;
 using namespace test::dacs;
 

@@ -327,7 +327,11 @@ TEST(Alla5chHeaderBytes, WritesTwelveLittleEndianWords)
     {
         std::ostringstream out;
         Alla5chHeader(c.fourBytes, 10, 20, 30, 40).Write(out);
-        EXPECT_EQ(out.str(), head + c.layout + middle + tail);
+        std::string expected = head;
+        expected += c.layout;
+        expected += middle;
+        expected += tail;
+        EXPECT_EQ(out.str(), expected);
         EXPECT_EQ(out.str().size(), Alla5chHeader::kSize);
     }
 }

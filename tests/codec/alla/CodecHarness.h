@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "alla/CoreDec.h"
@@ -142,7 +143,7 @@ inline Streams encode_image(const Info& info, const Image& image)
 class Decoding
 {
 public:
-    Decoding(Info info, const Streams& streams, std::size_t chunkLimit = SIZE_MAX) : m_streams(streams)
+    Decoding(Info info, Streams streams, std::size_t chunkLimit = SIZE_MAX) : m_streams(std::move(streams))
     {
         void* in[kComponentCount];
         for (int i = 0; i < kComponentCount; ++i)

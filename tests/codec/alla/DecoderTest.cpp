@@ -158,6 +158,34 @@ TEST(DecoderEnd, TerminateGivesBackWhatWasReadAhead)
     EXPECT_LE(consumed, static_cast<std::int32_t>(total));
 }
 
+// A marker coded after the last line stands before the end of the image, where the encoder writes its end marker
+// straight behind it: a copy or a run end must not skip the bits up to the next byte boundary, a band end does.
+TEST(DecoderEnd, MarkersAfterTheLastLineLeaveTheEndOfImageInPlace)
+{
+    for (const std::int32_t marker : {kMarkerRunEnd, kMarkerCopyLine, kMarkerEndOfBand})
+    {
+        SCOPED_TRACE(marker);
+        ErrorRecord record;
+        Info info;
+        info.set_image(24, 5, 8);
+        info.set_separate_streams();
+        info.set_tables(1, 1, 6);
+        info.set_error_record(&record);
+        const Image image = make_image(24, 5, mixed_byte);
+        Encoding encoding(info);
+        for (std::uint32_t y = 0; y < image.height; ++y)
+        {
+            encoding.encode(image.line(y), y + 1 == image.height ? marker : kNoMarker);
+        }
+        ASSERT_GT(encoding.encoder().terminate(kMarkerEndOfImage, false), 0);
+
+        Decoding decoding(info, encoding.streams());
+        ASSERT_TRUE(decoding.decode_all(image.height)) << record.code();
+        EXPECT_EQ(decoding.sink().bytes, image.bytes);
+        EXPECT_TRUE(record.ok());
+    }
+}
+
 TEST(DecoderMarkers, StandaloneOperationsCheckTheirPlace)
 {
     ErrorRecord record;
@@ -224,7 +252,7 @@ TEST(DecoderDamage, TruncatedAndAlteredStreamsStayWithinBounds)
         record.clear();
         Decoding decoding(info, damaged, 3);
         const bool whole = decoding.decode_all(image.height + 2);
-        EXPECT_LE(decoding.sink().bytes.size(), image.bytes.size() + 2 * 160);
+        EXPECT_LE(decoding.sink().bytes.size(), image.bytes.size() + (2 * std::size_t{160}));
         return whole;
     };
     EXPECT_FALSE(decode(streams));  // two lines too many: the end of the image comes inside it

@@ -104,7 +104,8 @@ TEST(KnownAnswers, PageEncoderWritesTheStreamsOfTheSeparateImplementation)
             {
                 for (int c = 0; c < channels; ++c)
                 {
-                    line[static_cast<std::size_t>(x * channels + c)] = static_cast<std::uint8_t>(rule(x, y, c));
+                    line[(static_cast<std::size_t>(x) * static_cast<std::size_t>(channels)) +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(rule(x, y, c));
                 }
             }
             encoder.SetLineData(line.data(), static_cast<std::uint32_t>(line.size()), 0);

@@ -98,7 +98,7 @@ TEST(JakoAllaBackEndTest, DecoderBandsAndAnEndOfImageInsideTheBand)
         // Every band starts its counts again.
         EXPECT_EQ(b.decoder_bytes(decoder.get()), 0u);
         bands.push_back(b.band_lines(decoder.get()));
-        std::vector<std::uint8_t> line(12 * kCmykBytes);
+        std::vector<std::uint8_t> line(std::size_t{12} * kCmykBytes);
         // The coded image has 10 lines: the eleventh meets its end, and the failure stays.
         for (int y = 0; y < 10; ++y)
         {
@@ -120,7 +120,7 @@ TEST(JakoAllaBackEndTest, FourReferenceEncoderCodesWithoutTheFifth)
     void* encoder = b.create_encoder(width, height, 32, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(encoder, nullptr);
     Planes planes;
-    void* users[kPlaneStreams] = {&planes[0], &planes[1], &planes[2], &planes[3], &planes[4]};
+    void* users[kPlaneStreams] = {planes.data(), &planes[1], &planes[2], &planes[3], &planes[4]};
     ASSERT_EQ(b.start_encoder(encoder, AppendPlane, users, height, nullptr), 0);
     for (int y = 0; y < height; ++y)
     {

@@ -489,7 +489,7 @@ TEST(JakoAlterationTest, StandaloneTriplesReadAlterAndWriteThePage)
     std::rewind(file);
     char first[32] = {};
     ASSERT_NE(std::fgets(first, sizeof first, file), nullptr);
-    std::fclose(file);
+    EXPECT_EQ(std::fclose(file), 0);
     EXPECT_STREQ(first, "255,0\n");
 }
 

@@ -47,13 +47,15 @@ void AppendLine(std::string& out, const std::uint8_t* line, int width, int bytes
     {
         int run = 1;
         while (x + run < width && run < kMaxRun &&
-               std::memcmp(line + x * bytesPerPixel, line + (x + run) * bytesPerPixel,
+               std::memcmp(line + static_cast<std::ptrdiff_t>(x) * bytesPerPixel,
+                           line + static_cast<std::ptrdiff_t>(x + run) * bytesPerPixel,
                            static_cast<std::size_t>(bytesPerPixel)) == 0)
         {
             ++run;
         }
         out.push_back(static_cast<char>(run));
-        out.append(reinterpret_cast<const char*>(line + x * bytesPerPixel), static_cast<std::size_t>(bytesPerPixel));
+        out.append(reinterpret_cast<const char*>(line + static_cast<std::ptrdiff_t>(x) * bytesPerPixel),
+                   static_cast<std::size_t>(bytesPerPixel));
         x += run;
     }
 }
@@ -196,7 +198,8 @@ std::int32_t Decode(FakeDecoder& d, std::uint8_t* line, bool first)
         }
         for (int i = 0; i < run; ++i, ++x)
         {
-            std::memcpy(line + x * bytesPerPixel, pixel, static_cast<std::size_t>(bytesPerPixel));
+            std::memcpy(line + static_cast<std::ptrdiff_t>(x) * bytesPerPixel, pixel,
+                        static_cast<std::size_t>(bytesPerPixel));
         }
     }
     return 0;

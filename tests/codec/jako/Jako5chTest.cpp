@@ -359,9 +359,10 @@ TEST(Jako5chTest, KeepLeftEdgeModeLeavesTheFirstEightPixelsOfEveryLine)
         for (int y = 0; y < kHeight; ++y)
         {
             const std::size_t start = static_cast<std::size_t>(y) * kWidth * kCmykBytes;
-            edgeKept = edgeKept && std::equal(page.begin() + static_cast<std::ptrdiff_t>(start),
-                                              page.begin() + static_cast<std::ptrdiff_t>(start + 8 * kCmykBytes),
-                                              decoded.begin() + static_cast<std::ptrdiff_t>(start));
+            edgeKept =
+                edgeKept && std::equal(page.begin() + static_cast<std::ptrdiff_t>(start),
+                                       page.begin() + static_cast<std::ptrdiff_t>(start + std::size_t{8} * kCmykBytes),
+                                       decoded.begin() + static_cast<std::ptrdiff_t>(start));
         }
         EXPECT_EQ(edgeKept, mode == kKeepLeftEdge);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "alla/CoreDec.h"
 #include "alla/CoreEnc.h"
@@ -201,7 +202,7 @@ Planes EncodeWith(const std::vector<std::uint8_t>& pixels, int width, int height
     LineSource source;
     alla::Info info = PageInfo(width, height, separateStreams, fifthReference);
     void* inUsers[kPlaneStreams] = {&source};
-    void* outUsers[kPlaneStreams] = {&planes[0], &planes[1], &planes[2], &planes[3], &planes[4]};
+    void* outUsers[kPlaneStreams] = {planes.data(), &planes[1], &planes[2], &planes[3], &planes[4]};
     info.set_callbacks(CopyLine, inUsers, AppendTo, outUsers);
     alla::CoreEnc encoder(info);
     for (int y = 0; y < height; ++y)
@@ -294,7 +295,7 @@ std::int32_t AppendPlane(const std::uint8_t* data, std::int32_t count, void* use
     return count;
 }
 
-PassRunner::PassRunner(const Planes& input) : m_input(input)
+PassRunner::PassRunner(Planes input) : m_input(std::move(input))
 {
     for (int k = 0; k < kPlaneStreams; ++k)
     {

@@ -71,7 +71,7 @@ std::int32_t AppendPlane(const std::uint8_t* data, std::int32_t count, void* use
 class PassRunner
 {
 public:
-    explicit PassRunner(const Planes& input);
+    explicit PassRunner(Planes input);
     std::int32_t Pass(JakoContext* context);
     std::size_t Reads(int stream) const { return m_readers[stream].reads; }
 

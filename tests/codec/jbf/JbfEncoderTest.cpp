@@ -24,7 +24,7 @@ struct Image
     std::vector<std::uint8_t> bits;
 
     std::uint32_t BytesPerLine() const { return (width + kBitsPerByte - 1) / kBitsPerByte; }
-    const std::uint8_t* Line(std::uint32_t y) const { return bits.data() + y * BytesPerLine(); }
+    const std::uint8_t* Line(std::uint32_t y) const { return bits.data() + std::size_t{y} * BytesPerLine(); }
 };
 
 enum class Content

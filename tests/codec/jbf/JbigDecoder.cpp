@@ -11,7 +11,7 @@ namespace tests::jbf
 DecodedImage DecodeJbig(const std::vector<std::uint8_t>& entity)
 {
     DecodedImage image;
-    jbg_dec_state state;
+    jbg_dec_state state{};
     jbg_dec_init(&state);
     std::vector<unsigned char> input(entity.begin(), entity.end());
     std::size_t used = 0;

@@ -76,7 +76,7 @@ std::uint32_t DlutPixel(const DlutTable* pTable, Bgra pixel)
     const std::uint8_t t1 = pTable->curves[kGreen][Cst_Composite(pixel.g, pixel.a)];
     const std::uint8_t t2 = pTable->curves[kRed][Cst_Composite(pixel.r, pixel.a)];
     std::array<std::uint8_t, kPixelBytes> cmyk{};
-    Cst_InterpolateTetra(pTable, t0, t1, t2, &cmyk[0], &cmyk[1], &cmyk[2], &cmyk[3]);
+    Cst_InterpolateTetra(pTable, t0, t1, t2, cmyk.data(), &cmyk[1], &cmyk[2], &cmyk[3]);
     return PackBytes(cmyk[0], cmyk[1], cmyk[2], cmyk[3]);
 }
 

@@ -29,10 +29,10 @@ public:
     const char* GetName() const override { return m_magic; }
 
     // The 16 characters of the header text.
-    const char* GetHeaderText() const { return m_headerText; }
+    virtual const char* GetHeaderText() const { return m_headerText; }
 
     // The block of exactly that name, owned by this reader, or null when there is none.
-    const IParameterBlock* GetParameterBlock(const char* pName) const;
+    virtual const IParameterBlock* GetParameterBlock(const char* pName) const;
 
 private:
     std::map<std::string, std::shared_ptr<ParameterBlock>> m_blocks;

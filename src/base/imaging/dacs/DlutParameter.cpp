@@ -15,7 +15,7 @@ std::istream& DlutParameter::Read(std::istream& stream)
 
 void DlutParameter::ReadFrom(DacsInput& input)
 {
-    std::array<std::uint8_t, format::kDlutRecordSize> bytes;
+    std::array<std::uint8_t, format::kDlutRecordSize> bytes{};
     input.ReadExactly(bytes.data(), bytes.size());
 
     std::memcpy(m_name, bytes.data(), format::kRecordNameSize);

@@ -46,7 +46,7 @@ std::istream& EEParameter::Read(std::istream& stream)
 
 void EEParameter::ReadFrom(DacsInput& input)
 {
-    std::array<std::uint8_t, format::kEdgeEnhancementRecordSize> bytes;
+    std::array<std::uint8_t, format::kEdgeEnhancementRecordSize> bytes{};
     input.ReadExactly(bytes.data(), bytes.size());
     std::memcpy(m_name, bytes.data(), format::kRecordNameSize);
 
@@ -69,11 +69,11 @@ void EEParameter::ReadFrom(DacsInput& input)
     }
 
     const std::uint8_t* pCurve = bytes.data() + kCurveOffset;
-    for (std::size_t level = 0; level < kLevelCount; ++level)
+    for (auto& levelCurve : m_curve)
     {
         for (const std::uint8_t channel : kFileChannelOrder)
         {
-            m_curve[level][channel] = *pCurve++;
+            levelCurve[channel] = *pCurve++;
         }
     }
 }

@@ -35,7 +35,7 @@ std::istream& TrappingParameter::Read(std::istream& stream)
 
 void TrappingParameter::ReadFrom(DacsInput& input)
 {
-    std::array<std::uint8_t, format::kTrappingRecordSize> bytes;
+    std::array<std::uint8_t, format::kTrappingRecordSize> bytes{};
     input.ReadExactly(bytes.data(), bytes.size());
     std::memcpy(m_name, bytes.data(), format::kRecordNameSize);
 

@@ -54,7 +54,7 @@ constexpr ThresholdMatrix MakeMatrix()
             const std::int32_t row = y % kCellSize;
             const std::int32_t column = x % kCellSize;
             const std::int32_t value = kBaseCell[row][column] + Offset(cell, row, column);
-            matrix[static_cast<std::size_t>(y * kThresholdMatrixWidth + x)] =
+            matrix[(static_cast<std::size_t>(y) * kThresholdMatrixWidth) + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(std::clamp(value, kMinThreshold, kMaxThreshold));
         }
     }

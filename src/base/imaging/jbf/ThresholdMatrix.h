@@ -9,7 +9,8 @@ namespace base::imaging::jbf
 
 inline constexpr std::int32_t kThresholdMatrixWidth = 64;
 inline constexpr std::int32_t kThresholdMatrixHeight = 64;
-inline constexpr std::size_t kThresholdMatrixSize = kThresholdMatrixWidth * kThresholdMatrixHeight;
+inline constexpr std::size_t kThresholdMatrixSize =
+    static_cast<std::size_t>(kThresholdMatrixWidth) * static_cast<std::size_t>(kThresholdMatrixHeight);
 
 // Thresholds 2 to 255, row-major; a sample at or above its threshold becomes a black pixel. With no 0 or 1, samples
 // 0 and 1 always stay white, and 255 is always black.
