@@ -15,11 +15,16 @@ TEST(HresultError, CarriesTheLocatedSystemText)
     const HresultError error(E_FAIL, "x", 10);
     EXPECT_EQ(error.GetHresult(), E_FAIL);
     EXPECT_EQ(std::string(error.what()), "x(10) : Unspecified error\r\n\n");
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is tested.
     const HresultError copy = error;
     EXPECT_EQ(copy.GetHresult(), E_FAIL);
     EXPECT_STREQ(copy.what(), error.what());
     // Without a system text the fallback is located too, and so ends with two line feeds.
     EXPECT_EQ(std::string(HresultError(MakeHresult(0x80041234), "y", 2).what()), "y(2) : Unknown error 0x80041234\n\n");
+    // A context goes before the system text.
+    const HresultError read(E_FAIL, "PageScaling's Scale could not be read", "z", 3);
+    EXPECT_EQ(read.GetHresult(), E_FAIL);
+    EXPECT_EQ(std::string(read.what()), "z(3) : PageScaling's Scale could not be read: Unspecified error\r\n\n");
 }
 
 TEST(ErrorIdiom, LogsTheLocatedTextAndThrowsIt)

@@ -17,7 +17,7 @@ FakePropertyBag::~FakePropertyBag()
 
 HRESULT STDMETHODCALLTYPE FakePropertyBag::AddProperty(const wchar_t* name, const VARIANT* value)
 {
-    VARIANT copy;
+    VARIANT copy{};
     VariantInit(&copy);
     VariantCopy(&copy, value);
     VariantClear(&values[name]);

@@ -103,8 +103,8 @@ public:
 class FakeCommunicator final : public FakeObject<IInterFilterCommunicator>
 {
 public:
-    HRESULT STDMETHODCALLTYPE RequestReader(void** reader) override;
-    HRESULT STDMETHODCALLTYPE RequestWriter(void** writer) override;
+    HRESULT STDMETHODCALLTYPE RequestReader(void** out) override;
+    HRESULT STDMETHODCALLTYPE RequestWriter(void** out) override;
 
     IUnknown* reader = nullptr;
     IUnknown* writer = nullptr;

@@ -29,17 +29,17 @@ public:
 protected:
     void Run() override
     {
-        steps.push_back("run");
+        steps.emplace_back("run");
         run(*this);
     }
     void Finish() override
     {
-        steps.push_back("finish");
+        steps.emplace_back("finish");
         finish();
     }
     void Cleanup() override
     {
-        steps.push_back("cleanup");
+        steps.emplace_back("cleanup");
         cleanup();
     }
 };
@@ -52,7 +52,7 @@ protected:
         tesklayer::PrinterRecord printer;
         printer.dataFile = L"/drivers/tesk/tesk.gpd";
         m_printer = tesklayer::OpenPrinter(printer);
-        VARIANT handle;
+        VARIANT handle{};
         VariantInit(&handle);
         handle.vt = VT_BYREF;
         handle.byref = m_printer;

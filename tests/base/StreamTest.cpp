@@ -88,7 +88,11 @@ TEST(OutPrintStream, WritesBlocksStraightThroughAndFailsLoudly)
 
 TEST(SequenceStream, ReadsItsSourcesAsOne)
 {
-    std::istringstream a(std::string(10, 'a')), b(""), c(std::string(65536, 'c')), d(""), e("eee");
+    std::istringstream a(std::string(10, 'a'));
+    std::istringstream b("");
+    std::istringstream c(std::string(65536, 'c'));
+    std::istringstream d("");
+    std::istringstream e("eee");
     std::istream* sources[] = {&a, &b, &c, &d, &e};
     base::io::InSequenceStreamBase<char> sequence(sources);
     std::string all((std::istreambuf_iterator<char>(sequence)), std::istreambuf_iterator<char>());

@@ -76,6 +76,18 @@ TEST(IPAddress, WritesItsOctetsInTheRadix)
     EXPECT_TRUE(log.Contains("undefined radix id."));
 }
 
+TEST(WsaWrapper, ResolvesTheNarrowHostName)
+{
+    base::net::WsaWrapper winsock(MAKEWORD(2, 2));
+    const sockaddr_in* address = winsock.GetHostAddress("localhost");
+    ASSERT_NE(address, nullptr);
+    const std::uint8_t loopback[4] = {127, 0, 0, 1};
+    EXPECT_EQ(std::memcmp(&address->sin_addr.s_addr, loopback, 4), 0);
+    testing_support::CapturingLogConsumer log;
+    EXPECT_THROW(winsock.GetHostAddress(nullptr), std::invalid_argument);
+    EXPECT_TRUE(log.Contains("pHost Name is null."));
+}
+
 TEST(HeapStringBuffer, GrowsByDoublingFrom128)
 {
     base::utility::HeapStringBuffer<wchar_t> buffer;

@@ -44,6 +44,16 @@ inline void ThrowIfFailed(HRESULT hr, std::source_location where = std::source_l
     }
 }
 
+// The same, the text saying first what could not be done.
+inline void ThrowIfFailed(HRESULT hr, std::string_view context,
+                          std::source_location where = std::source_location::current())
+{
+    if (FAILED(hr))
+    {
+        throw HresultError(hr, context, where.file_name(), static_cast<int>(where.line()));
+    }
+}
+
 void LogLocatedError(const std::string& text);
 
 template <class E>

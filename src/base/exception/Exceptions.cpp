@@ -29,4 +29,9 @@ HresultError::HresultError(HRESULT hr, const char* fileName, int line)
 {
 }
 
+HresultError::HresultError(HRESULT hr, std::string_view context, const char* fileName, int line)
+    : m_hr(hr), m_text(LocatedText(std::string(context) + ": " + FormatHresultMessage(hr), fileName, line))
+{
+}
+
 }  // namespace base::exception

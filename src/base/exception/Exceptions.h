@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -14,6 +15,9 @@ class HresultError : public std::exception
 {
 public:
     HresultError(HRESULT hr, const char* fileName, int line);
+    // The same with what could not be done before the system message ("PageScaling's ScaleWidth could not be
+    // read: Element not found."), where the bare message would leave the reader of the line guessing.
+    HresultError(HRESULT hr, std::string_view context, const char* fileName, int line);
 
     const char* what() const noexcept override { return m_text.c_str(); }
     virtual HRESULT GetHresult() const noexcept { return m_hr; }

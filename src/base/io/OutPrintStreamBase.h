@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -106,7 +107,8 @@ protected:
 
 private:
     Microsoft::WRL::ComPtr<IPrintWriteStream> m_pWriteStream;
-    std::uint32_t m_bytesWritten = 0;
+    // 64 bits, so that the position of a printer stream past 4 GiB stays right.
+    std::uint64_t m_bytesWritten = 0;
 };
 
 // A standard output stream over a pipeline write stream. Destroying it releases the write stream but does not

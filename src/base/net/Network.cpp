@@ -40,7 +40,15 @@ WsaWrapper::~WsaWrapper()
 const sockaddr_in* WsaWrapper::GetHostAddress(const char* host)
 {
     exception::RequireArgument(host, "pHost Name is null.");
-    const std::wstring wideHost(host, host + std::strlen(host));
+    // The host name is ANSI text, so it is widened through the code page, not byte by byte.
+    const int wideSize = MultiByteToWideChar(CP_ACP, 0, host, -1, nullptr, 0);
+    if (wideSize <= 0)
+    {
+        exception::Fail<std::invalid_argument>("pHost Name is not text of the code page.");
+    }
+    std::wstring wideHost(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, host, -1, wideHost.data(), wideSize);
+    wideHost.resize(static_cast<std::size_t>(wideSize - 1));
     ADDRINFOW hints{};
     hints.ai_family = AF_INET;
     PADDRINFOW found = nullptr;

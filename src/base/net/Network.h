@@ -58,7 +58,7 @@ public:
 
 private:
     std::uint32_t m_address;
-    std::uint8_t m_octets[4];
+    std::uint8_t m_octets[4] = {};
     std::wstring m_text;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdarg>
 #include <stdexcept>
+#include <type_traits>
 
 #include <strsafe.h>
 #include <windows.h>
@@ -99,13 +100,13 @@ bool IsLineBreaker(wchar_t character)
 // Where wide characters are wider than UTF-16, a surrogate code point on its own is no character.
 bool IsUnpairableSurrogate(wchar_t character)
 {
-    const auto value = static_cast<std::uint32_t>(character);
+    const auto value = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(character));
     return sizeof(wchar_t) > 2 && value >= kFirstHighSurrogate && value <= kLastLowSurrogate;
 }
 
 bool IsHighSurrogate(wchar_t character)
 {
-    const auto value = static_cast<std::uint32_t>(character);
+    const auto value = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(character));
     return value >= kFirstHighSurrogate && value <= kLastHighSurrogate;
 }
 
@@ -438,7 +439,7 @@ std::wstring PjlStream::FilterDocumentName(const std::wstring& name)
     constexpr std::uint32_t kFirstUpper = 0xA1;
     for (const wchar_t character : kept)
     {
-        const auto value = static_cast<std::uint32_t>(character);
+        const auto value = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(character));
         const bool inRange =
             (value >= kFirstPrintable && value <= kLastAscii) || (value >= kFirstUpper && value <= kLastCodePoint);
         if (!inRange || IsUnpairableSurrogate(character))

@@ -1,5 +1,8 @@
 #include "utility/StringUtility.h"
 
+#include <cstdint>
+#include <type_traits>
+
 #include "exception/Check.h"
 
 namespace base::utility
@@ -39,7 +42,7 @@ bool StringValidator::Validate(const wchar_t* pTestTarget, const std::vector<Ran
     for (const wchar_t* p = pTestTarget; *p; ++p)
     {
         // Counted as UTF-16 code units: a character beyond the first plane is its two surrogates.
-        const auto c = static_cast<std::uint32_t>(*p);
+        const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*p));
         const auto passes = [&](std::uint32_t unit)
         {
             for (const Range& range : ranges)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <msxml6.h>
 
 namespace base::xml
@@ -11,6 +13,10 @@ class IXmlNodeComparator
 public:
     virtual ~IXmlNodeComparator() = default;
     virtual bool Equals(IXMLDOMNode* a, IXMLDOMNode* b) = 0;
+    // A comparator whose sameness is equality of a text per node gives that text here and answers true, so that
+    // the merge finds a node's matches by lookup rather than by comparing it with every sibling: Equals(a, b)
+    // must then hold exactly when the keys of a and b are equal. The default answers false.
+    virtual bool GetKey(IXMLDOMNode* /*node*/, std::wstring& /*key*/) { return false; }
 };
 
 }  // namespace base::xml

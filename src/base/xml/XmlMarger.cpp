@@ -1,5 +1,7 @@
 #include "xml/XmlMarger.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wrl/client.h>
@@ -15,6 +17,23 @@ using Microsoft::WRL::ComPtr;
 
 constexpr wchar_t kDeclarationStart[] = L"xmlns:";
 constexpr std::size_t kDeclarationStartLength = 6;
+
+// The children of a node in document order, read once: a DOM child list may walk from the first child to reach
+// an index, which would make a merge of wide tickets cubic.
+std::vector<ComPtr<IXMLDOMNode>> ChildrenOf(IXMLDOMNode* parent)
+{
+    std::vector<ComPtr<IXMLDOMNode>> children;
+    ComPtr<IXMLDOMNode> child;
+    exception::ThrowIfFailed(parent->get_firstChild(&child));
+    while (child)
+    {
+        children.push_back(child);
+        ComPtr<IXMLDOMNode> next;
+        exception::ThrowIfFailed(child->get_nextSibling(&next));
+        child = next;
+    }
+    return children;
+}
 
 }  // namespace
 
@@ -44,42 +63,58 @@ void XmlMarger::MergeNode(IXMLDOMNode* base, IXMLDOMNode* target)
     {
         return;
     }
-    ComPtr<IXMLDOMNodeList> baseChildren;
-    ComPtr<IXMLDOMNodeList> targetChildren;
-    exception::ThrowIfFailed(base->get_childNodes(&baseChildren));
-    exception::ThrowIfFailed(target->get_childNodes(&targetChildren));
-    long baseCount = 0;
-    long targetCount = 0;
-    exception::ThrowIfFailed(baseChildren->get_length(&baseCount));
-    exception::ThrowIfFailed(targetChildren->get_length(&targetCount));
+    const std::vector<ComPtr<IXMLDOMNode>> baseChildren = ChildrenOf(base);
+    const std::vector<ComPtr<IXMLDOMNode>> targetChildren = ChildrenOf(target);
+
+    // With keys, the base children of each key are found by lookup, in document order; without, every target
+    // child is compared with every base child.
+    std::unordered_map<std::wstring, std::vector<IXMLDOMNode*>> baseByKey;
+    bool keyed = true;
+    std::wstring key;
+    for (const ComPtr<IXMLDOMNode>& baseChild : baseChildren)
+    {
+        if (!m_pComparator->GetKey(baseChild.Get(), key))
+        {
+            keyed = false;
+            baseByKey.clear();
+            break;
+        }
+        baseByKey[key].push_back(baseChild.Get());
+    }
 
     std::vector<ComPtr<IXMLDOMNode>> missing;
-    for (long t = 0; t < targetCount; ++t)
+    std::vector<IXMLDOMNode*> matches;
+    for (const ComPtr<IXMLDOMNode>& targetChild : targetChildren)
     {
-        ComPtr<IXMLDOMNode> targetChild;
-        exception::ThrowIfFailed(targetChildren->get_item(t, &targetChild));
-        bool matched = false;
-        for (long b = 0; b < baseCount; ++b)
+        matches.clear();
+        if (keyed && m_pComparator->GetKey(targetChild.Get(), key))
         {
-            ComPtr<IXMLDOMNode> baseChild;
-            exception::ThrowIfFailed(baseChildren->get_item(b, &baseChild));
-            if (!baseChild || !targetChild)
+            const auto found = baseByKey.find(key);
+            if (found != baseByKey.end())
             {
-                exception::Fail<std::runtime_error>("Unexpected state.");
+                matches = found->second;
             }
-            if (!m_pComparator->Equals(baseChild.Get(), targetChild.Get()))
-            {
-                continue;
-            }
-            // The matched base node declares what the target's content uses, the target's URI winning.
-            matched = true;
-            Declarations declarations;
-            CollectDeclarations(baseChild.Get(), declarations);
-            CollectDeclarations(targetChild.Get(), declarations);
-            ApplyDeclarations(declarations, baseChild.Get());
-            MergeNode(baseChild.Get(), targetChild.Get());
         }
-        if (!matched)
+        else
+        {
+            for (const ComPtr<IXMLDOMNode>& baseChild : baseChildren)
+            {
+                if (m_pComparator->Equals(baseChild.Get(), targetChild.Get()))
+                {
+                    matches.push_back(baseChild.Get());
+                }
+            }
+        }
+        // Every matched base node declares what the target's content uses, the target's URI winning.
+        for (IXMLDOMNode* baseChild : matches)
+        {
+            Declarations declarations;
+            CollectDeclarations(baseChild, declarations);
+            CollectDeclarations(targetChild.Get(), declarations);
+            ApplyDeclarations(declarations, baseChild);
+            MergeNode(baseChild, targetChild.Get());
+        }
+        if (matches.empty())
         {
             ComPtr<IXMLDOMNode> clone;
             exception::ThrowIfFailed(targetChild->cloneNode(VARIANT_TRUE, &clone));

@@ -11,11 +11,11 @@ namespace base::xml
 {
 
 // The structural merge: copies into a base document whatever a target has and the base lacks at the same place.
-// Children are matched by the comparator; every base child that matches a target child is merged with it in turn
-// (and receives the target's "xmlns:" declarations, so that copied content keeps its prefixes declared); a target
-// child that matches none is cloned whole and appended, after the base's own children, in target order. Values
-// are never overwritten, and a node without children takes nothing. A merge that fails part-way leaves the
-// changes made so far.
+// Children are matched by the comparator (by its keys, where it gives them); every base child that matches a target
+// child is merged with it in turn (and receives the target's "xmlns:" declarations, so that copied content keeps its
+// prefixes declared); a target child that matches none is cloned whole and appended, after the base's own children, in
+// target order. Values are never overwritten, and a node without children takes nothing. A merge that fails part-way
+// leaves the changes made so far.
 class XmlMarger
 {
 public:

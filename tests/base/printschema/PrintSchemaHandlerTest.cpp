@@ -1,4 +1,7 @@
 // The print-schema handlers and the query builder over real-shaped tickets.
+#include <chrono>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <atlbase.h>
@@ -204,14 +207,14 @@ TEST_F(Handlers, ReadOptionsPropertiesAndParameters)
     const struct
     {
         const wchar_t* query;
-        HRESULT text;
         const wchar_t* value;
+        HRESULT text;
         HRESULT integer;
     } kValues[] = {
-        {L"//psf:Feature[@name = \"psk:JobCopiesAllDocuments\"]", S_OK, L"3", S_OK},
-        {L"//psf:Property[@name = \"ns0000:AlignementBytes\"]", S_OK, nullptr, kNotFound},
-        {L"//psf:Property[@name = \"ns0000:Missing\"]", S_FALSE, nullptr, kNotFound},
-        {L"//psf:Property[@name = \"ns0000:Absent\"]", S_FALSE, nullptr, kNotFound},
+        {L"//psf:Feature[@name = \"psk:JobCopiesAllDocuments\"]", L"3", S_OK, S_OK},
+        {L"//psf:Property[@name = \"ns0000:AlignementBytes\"]", nullptr, S_OK, kNotFound},
+        {L"//psf:Property[@name = \"ns0000:Missing\"]", nullptr, S_FALSE, kNotFound},
+        {L"//psf:Property[@name = \"ns0000:Absent\"]", nullptr, S_FALSE, kNotFound},
     };
     for (const auto& c : kValues)
     {
@@ -316,6 +319,40 @@ TEST_F(Handlers, RemoveFeaturesWithTheParametersOnlyTheyUsed)
     EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"JobCopiesAllDocuments")), S_FALSE);
     EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart).replace(std::string(kTicketStart).size() - 1, 1, "/>"));
     EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"JobCopiesAllDocuments")), S_FALSE);
+}
+
+TEST_F(Handlers, RemoveAFeatureOfThousandsOfCopiesInLinearTime)
+{
+    // A hostile ticket: the feature thousands of times, each with a parameter of its own, and one parameter that
+    // another feature still references. Removal must not walk the ticket, nor every reference, per copy.
+    constexpr int kCopies = 4000;
+    // Well under a tenth of a second here, and far beyond a minute for the quadratic ways; the bound leaves room
+    // for a loaded machine and the sanitizers.
+    constexpr double kBoundSeconds = 5.0;
+    const std::string kKept =
+        "<psf:Feature name=\"psk:JobCopiesAllDocuments\"><psf:ParameterRef name=\"psk:P0\"/></psf:Feature>";
+    std::string body = kKept;
+    for (int i = 0; i < kCopies; ++i)
+    {
+        const std::string parameter = "psk:P" + std::to_string(i);
+        body += "<psf:ParameterInit name=\"";
+        body += parameter;
+        body +=
+            "\"><psf:Value>1</psf:Value></psf:ParameterInit><psf:Feature name=\"psk:PageScaling\"><psf:Option "
+            "name=\"psk:Custom\"><psf:ScoredProperty name=\"psk:Scale\"><psf:ParameterRef name=\"";
+        body += parameter;
+        body += "\"/></psf:ScoredProperty></psf:Option></psf:Feature>";
+    }
+    ComPtr<IXMLDOMDocument2> ticket = Load(Ticket(body));
+    PrintTicketHandler handler(ticket.Get());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"PageScaling")), S_FALSE);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kBoundSeconds);
+    ComPtr<IXMLDOMElement> root;
+    ticket->get_documentElement(&root);
+    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart) + kKept +
+                                   "<psf:ParameterInit name=\"psk:P0\"><psf:Value>1</psf:Value></psf:ParameterInit>" +
+                                   kTicketEnd);
 }
 
 TEST(QueryBuilder, ComposesTheQueriesOfTheSystem)

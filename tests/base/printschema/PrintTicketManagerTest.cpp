@@ -235,20 +235,21 @@ public:
     std::vector<std::string> seen;
 
 protected:
-    void OnXpsUnknown(const ComPtr<IUnknown>&) override { seen.push_back("unknown"); }
-    void OnXpsDocument(const ComPtr<IXpsDocument>&) override { seen.push_back("xps"); }
+    void OnXpsUnknown(const ComPtr<IUnknown>&) override { seen.emplace_back("unknown"); }
+    void OnXpsDocument(const ComPtr<IXpsDocument>&) override { seen.emplace_back("xps"); }
     void OnFixedDocumentSequence(const ComPtr<IFixedDocumentSequence>&) override
     {
-        seen.push_back("job " + Read(kJob, "psk:JobInputBin"));
+        seen.emplace_back("job " + Read(kJob, "psk:JobInputBin"));
     }
     void OnFixedDocument(const ComPtr<IFixedDocument>&) override
     {
-        seen.push_back("document " + Read(kDocument, "psk:DocumentCollate") + " " + Read(kPage, "psk:PageMediaSize"));
+        seen.emplace_back("document " + Read(kDocument, "psk:DocumentCollate") + " " +
+                          Read(kPage, "psk:PageMediaSize"));
     }
     void OnFixedPage(const ComPtr<IFixedPage>& page) override
     {
-        seen.push_back("page " + Read(kPage, "psk:PageMediaSize") + " " + Read(kPage, "psk:DocumentCollate") + " " +
-                       Read(kPage, "ns0000:JobTeskType") + (IsBlankPage(page) ? " blank" : ""));
+        seen.emplace_back("page " + Read(kPage, "psk:PageMediaSize") + " " + Read(kPage, "psk:DocumentCollate") + " " +
+                          Read(kPage, "ns0000:JobTeskType") + (IsBlankPage(page) ? " blank" : ""));
     }
 
 private:
@@ -297,7 +298,7 @@ protected:
 private:
     void AddValue(const wchar_t* name, VARTYPE type, const std::function<void(VARIANT&)>& fill)
     {
-        VARIANT value;
+        VARIANT value{};
         VariantInit(&value);
         value.vt = type;
         fill(value);

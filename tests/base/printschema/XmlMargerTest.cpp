@@ -1,4 +1,7 @@
 // The structural merge: what the base lacks comes from the target; nothing the base has changes.
+#include <chrono>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "TicketFixtures.h"
@@ -11,13 +14,22 @@ namespace
 
 using namespace printschema_testing;
 
-std::string Merged(const std::string& base, const std::string& target)
+// Compares as the print-ticket comparator does but gives no keys, so that the merge compares child by child.
+class PairwiseComparator : public base::xml::IXmlNodeComparator
+{
+public:
+    bool Equals(IXMLDOMNode* a, IXMLDOMNode* b) override { return m_rule.Equals(a, b); }
+
+private:
+    base::xps::printschema::PrintTicketStructureComparator m_rule;
+};
+
+std::string Merged(const std::string& base, const std::string& target, base::xml::IXmlNodeComparator& comparator)
 {
     ComPtr<IXMLDOMDocument2> baseDocument = Load(Ticket(base));
     {
         // The target goes before the result is read: what was copied must not depend on it.
         ComPtr<IXMLDOMDocument2> targetDocument = Load(Ticket(target));
-        base::xps::printschema::PrintTicketStructureComparator comparator;
         base::xml::XmlMarger(&comparator).Merge(baseDocument.Get(), targetDocument.Get());
     }
     ComPtr<IXMLDOMElement> root;
@@ -27,6 +39,12 @@ std::string Merged(const std::string& base, const std::string& target)
     const std::string end = kTicketEnd;
     EXPECT_EQ(text.substr(0, start.size()), start);
     return text.substr(start.size(), text.size() - start.size() - end.size());
+}
+
+std::string Merged(const std::string& base, const std::string& target)
+{
+    base::xps::printschema::PrintTicketStructureComparator comparator;
+    return Merged(base, target, comparator);
 }
 
 TEST(XmlMarger, AddsWhatTheBaseLacksAndKeepsWhatItHas)
@@ -75,10 +93,42 @@ TEST(XmlMarger, AddsWhatTheBaseLacksAndKeepsWhatItHas)
          "<psf:Feature name=\"psk:X\"><psf:Value>1<psf:Property name=\"psk:P\"/></psf:Value>"
          "<psf:Value>2<psf:Property name=\"psk:P\"/></psf:Value></psf:Feature>"},
     };
+    // Matching by keys and matching child by child give the same merge.
+    PairwiseComparator pairwise;
     for (const auto& c : kCases)
     {
         EXPECT_EQ(Merged(c.base, c.target), c.result) << c.what;
+        EXPECT_EQ(Merged(c.base, c.target, pairwise), c.result) << c.what << ", child by child";
     }
+}
+
+TEST(XmlMarger, MergesWideTicketsInLinearTime)
+{
+    // Thousands of features a side, as a hostile job may send: each target feature is found by its keyword, not
+    // by a walk over the base's children for every one of them.
+    constexpr int kFeatures = 4000;
+    // Well under a tenth of a second here, and far beyond a minute for the quadratic ways; the bound leaves room
+    // for a loaded machine and the sanitizers.
+    constexpr double kBoundSeconds = 5.0;
+    std::string base;
+    std::string target;
+    std::string result;
+    std::string added;
+    for (int i = 0; i < kFeatures; ++i)
+    {
+        const std::string feature = "<psf:Feature name=\"psk:F" + std::to_string(i) + "\"><psf:Option name=\"psk:O\">";
+        const std::string own = "<psf:ScoredProperty name=\"psk:A\"/>";
+        const std::string more = "<psf:ScoredProperty name=\"psk:B\"/>";
+        const std::string extra = "<psf:Feature name=\"psk:G" + std::to_string(i) + "\"/>";
+        const std::string end = "</psf:Option></psf:Feature>";
+        base.append(feature).append(own).append(end);
+        target.append(feature).append(more).append(end).append(extra);
+        result.append(feature).append(own).append(more).append(end);
+        added += extra;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Merged(base, target), result + added);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kBoundSeconds);
 }
 
 TEST(XmlMarger, GivesMatchedNodesTheTargetsDeclarations)

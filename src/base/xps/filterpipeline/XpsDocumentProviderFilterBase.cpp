@@ -37,7 +37,7 @@ void XpsDocumentProviderFilterBase::InitializePrintTicketManager()
     ComPtr<IPrintReadStream> stream;
     exception::ThrowIfFailed(factory->GetStream(&stream));
     // The token travels as the value's 64-bit payload.
-    const HANDLE token = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(userToken.ullVal));
+    HANDLE token = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(userToken.ullVal));
     exception::ThrowIfFailed(
         m_pPrintTicketManager->Open(stream.Get(), printerName.vt == VT_BSTR ? printerName.bstrVal : nullptr, token));
 }

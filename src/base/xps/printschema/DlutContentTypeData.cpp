@@ -33,9 +33,10 @@ const Qname kGraphics{PrivateNamespace, L"Graphics"};
 std::uint16_t ReadIndex(PrintTicketHandler& handler, const Qname& feature, const Qname& property)
 {
     std::int32_t value = 0;
-    exception::ThrowIfFailed(handler.GetIntegerPropertyValue(ATL::CComBSTR(feature.name.c_str()),
-                                                             ATL::CComBSTR(property.name.c_str()), &value, feature.kind,
-                                                             property.kind));
+    exception::ThrowIfFailed(
+        handler.GetIntegerPropertyValue(ATL::CComBSTR(feature.name.c_str()), ATL::CComBSTR(property.name.c_str()),
+                                        &value, feature.kind, property.kind),
+        CouldNotBeRead(feature, property.name.c_str()));
     return static_cast<std::uint16_t>(value);
 }
 

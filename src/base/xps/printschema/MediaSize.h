@@ -10,10 +10,10 @@ namespace base::xps::printschema
 
 struct MediaSize
 {
-    Qname keyword;        // always of kind KeywordsNamespace, without prefix ("ISOA4")
-    int id = -1;          // the table id; -1 for the row that answers sizes outside the table
-    std::int32_t width;   // micrometres
-    std::int32_t height;  // micrometres
+    Qname keyword;            // always of kind KeywordsNamespace, without prefix ("ISOA4")
+    int id = -1;              // the table id; -1 for the row that answers sizes outside the table
+    std::int32_t width = 0;   // micrometres
+    std::int32_t height = 0;  // micrometres
 };
 
 }  // namespace base::xps::printschema

@@ -22,7 +22,7 @@ struct MediaSizeSchema
 
     enum eOption
     {
-#define TESK_MEDIA_SIZE_ENUMERATOR(keyword, id, width, height) keyword = id,
+#define TESK_MEDIA_SIZE_ENUMERATOR(keyword, id, width, height) keyword = (id),
         TESK_MEDIA_SIZE_ROWS(TESK_MEDIA_SIZE_ENUMERATOR)
 #undef TESK_MEDIA_SIZE_ENUMERATOR
     };

@@ -1,5 +1,6 @@
 #include "xps/printschema/PrintTicketFunctionOption.h"
 
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -7,6 +8,7 @@
 #include <msxml6.h>
 #include <wrl/client.h>
 
+#include "utility/StringUtility.h"
 #include "xps/printschema/PrintTicketHandler.h"
 
 using Microsoft::WRL::ComPtr;
@@ -92,6 +94,19 @@ void ReplaceFeature(PrintTicketHandler& handler, const Qname& feature, const Qna
                                                       pOption.ReleaseAndGetAddressOf(), feature.kind, option.kind));
     writeProperties(pOption.Get());
     exception::ThrowIfFailed(handler.AppendToRoot(ATL::CComBSTR(kPrintTicketRoot), pFeature.Get()));
+}
+
+std::string CouldNotBeRead(const Qname& feature, const wchar_t* value)
+{
+    const auto narrow = [](const wchar_t* text)
+    {
+        const int size = utility::StringUtility::WideToUtf8(text, nullptr, 0);
+        std::string converted(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        utility::StringUtility::WideToUtf8(text, converted.data(), static_cast<int>(converted.size()));
+        converted.resize(std::strlen(converted.c_str()));
+        return converted;
+    };
+    return narrow(feature.name.c_str()) + "'s " + narrow(value) + " could not be read";
 }
 
 void AddPropertyText(PrintTicketHandler& handler, IXMLDOMElement* pParent, const Qname& property, const wchar_t* type,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "exception/Check.h"
@@ -41,6 +42,10 @@ void RemoveFeatures(PrintTicketHandler& handler, const std::vector<Qname>& featu
 // When writeProperties throws, the old feature is gone and the new one is not in the ticket.
 void ReplaceFeature(PrintTicketHandler& handler, const Qname& feature, const Qname& option,
                     const std::function<void(IXMLDOMElement*)>& writeProperties);
+
+// "PageScaling's ScaleWidth could not be read": the context of a failed read of a feature's value, so that the
+// line that reports it names what the ticket lacks.
+std::string CouldNotBeRead(const Qname& feature, const wchar_t* value);
 
 // Appends to parent a Property of the property's kind with one Value of the given XML Schema type.
 void AddPropertyText(PrintTicketHandler& handler, IXMLDOMElement* pParent, const Qname& property, const wchar_t* type,

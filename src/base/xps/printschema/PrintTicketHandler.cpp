@@ -1,6 +1,7 @@
 #include "xps/printschema/PrintTicketHandler.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "xps/printschema/PrintSchemaText.h"
 #include "xps/printschema/PrintTicketQueryBuilder.h"
@@ -415,30 +416,48 @@ HRESULT PrintTicketHandler::RemoveFeature(BSTR featureName, int featureKind)
         return hr;
     }
     const ATL::CComBSTR query(builder.GetQuery());
-    // Every Feature of the name goes, and with each the initialisers that nothing references any more.
-    while (SUCCEEDED(hr))
+    if (!GetDocument())
+    {
+        return E_PENDING;
+    }
+    // Every Feature of the name goes, and then the initialisers that nothing references any more. They are found
+    // in one selection and the initialisers cleaned once: removing features only takes references away, so this
+    // ends where removing one feature at a time and cleaning after each would, without a pass over the ticket
+    // for every feature of the name.
+    ComPtr<IXMLDOMNodeList> features;
+    hr = GetDocument()->selectNodes(query, &features);
+    long count = 0;
+    if (SUCCEEDED(hr))
+    {
+        hr = features->get_length(&count);
+    }
+    if (FAILED(hr) || count == 0)
+    {
+        return FAILED(hr) ? hr : S_FALSE;
+    }
+    for (long i = 0; i < count; ++i)
     {
         ComPtr<IXMLDOMNode> feature;
-        hr = SelectSingleNode(query, &feature);
-        if (hr != S_OK)
+        hr = features->get_item(i, &feature);
+        if (hr == S_OK)
         {
-            break;
+            hr = RemoveNode(feature.Get());
         }
-        hr = RemoveNode(feature.Get());
-        if (hr != S_OK)
+        if (FAILED(hr))
         {
-            break;
-        }
-        ComPtr<IXMLDOMNodeList> initialisers;
-        ComPtr<IXMLDOMNodeList> references;
-        const HRESULT initialisersFound = SelectNodes(ATL::CComBSTR(L"ParameterInit"), &initialisers);
-        const HRESULT referencesFound = SelectNodes(ATL::CComBSTR(L"ParameterRef"), &references);
-        if (SUCCEEDED(initialisersFound) && SUCCEEDED(referencesFound) && initialisers && references)
-        {
-            hr = RemoveUnreferencedParameterInits(references.Get(), initialisers.Get());
+            return hr;
         }
     }
-    return hr;
+    ComPtr<IXMLDOMNodeList> initialisers;
+    ComPtr<IXMLDOMNodeList> references;
+    const HRESULT initialisersFound = SelectNodes(ATL::CComBSTR(L"ParameterInit"), &initialisers);
+    const HRESULT referencesFound = SelectNodes(ATL::CComBSTR(L"ParameterRef"), &references);
+    if (SUCCEEDED(initialisersFound) && SUCCEEDED(referencesFound) && initialisers && references)
+    {
+        hr = RemoveUnreferencedParameterInits(references.Get(), initialisers.Get());
+    }
+    // No feature of the name is left: the normal end.
+    return FAILED(hr) ? hr : S_FALSE;
 }
 
 HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* references, IXMLDOMNodeList* initialisers)
@@ -453,6 +472,19 @@ HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* re
     {
         return RemoveNodes(initialisers);
     }
+    // The names that references carry, read once, so that each initialiser costs one lookup and not a walk over
+    // every reference: a ticket of many parameters would otherwise make each removal quadratic.
+    std::unordered_set<std::wstring> referenced;
+    for (long j = 0; SUCCEEDED(hr) && j < referenceCount; ++j)
+    {
+        ComPtr<IXMLDOMNode> reference;
+        ATL::CComBSTR referenceName;
+        if (references->get_item(j, &reference) == S_OK &&
+            GetAttribute(reference.Get(), ATL::CComBSTR(L"name"), &referenceName) == S_OK)
+        {
+            referenced.emplace(referenceName.c_str(), referenceName.Length());
+        }
+    }
     long initialiserCount = 0;
     hr = initialisers->get_length(&initialiserCount);
     for (long i = 0; SUCCEEDED(hr) && i < initialiserCount; ++i)
@@ -464,19 +496,7 @@ HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* re
         {
             continue;
         }
-        references->reset();
-        bool referenced = false;
-        for (long j = 0; j < referenceCount && !referenced; ++j)
-        {
-            ComPtr<IXMLDOMNode> reference;
-            ATL::CComBSTR referenceName;
-            if (references->get_item(j, &reference) == S_OK &&
-                GetAttribute(reference.Get(), ATL::CComBSTR(L"name"), &referenceName) == S_OK)
-            {
-                referenced = VarBstrCmp(referenceName, initialiserName, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
-            }
-        }
-        if (!referenced)
+        if (!referenced.contains(std::wstring(initialiserName.c_str(), initialiserName.Length())))
         {
             hr = RemoveNode(initialiser.Get());
         }

@@ -122,7 +122,8 @@ PrintTicketManager::PrintTicketManager() : m_userToken(INVALID_HANDLE_VALUE) {}
 
 PrintTicketManager::~PrintTicketManager()
 {
-    Close();
+    // This class's own Close: a derived class is already gone.
+    PrintTicketManager::Close();
     m_pPage = nullptr;
     m_pDocument = nullptr;
     m_pJob = nullptr;

@@ -7,41 +7,59 @@
 
 namespace base::xps::printschema
 {
+namespace
+{
+
+// Marks that follow the tag in a key. A tag is an XML name, so it never holds the separator.
+constexpr wchar_t kSeparator = L'\n';
+constexpr wchar_t kWithoutAttributes = L'-';
+constexpr wchar_t kWithoutName = L'0';
+constexpr wchar_t kNamed = L'1';
+
+std::wstring Text(const ATL::CComBSTR& text)
+{
+    return std::wstring(text.m_str ? text.m_str : L"", text.Length());
+}
+
+}  // namespace
 
 bool PrintTicketStructureComparator::Equals(IXMLDOMNode* a, IXMLDOMNode* b)
 {
+    std::wstring keyA;
+    std::wstring keyB;
+    GetKey(a, keyA);
+    GetKey(b, keyB);
+    return keyA == keyB;
+}
+
+bool PrintTicketStructureComparator::GetKey(IXMLDOMNode* node, std::wstring& key)
+{
     using Microsoft::WRL::ComPtr;
-    ATL::CComBSTR nameA;
-    ATL::CComBSTR nameB;
-    exception::ThrowIfFailed(a->get_nodeName(&nameA));
-    exception::ThrowIfFailed(b->get_nodeName(&nameB));
-    if (VarBstrCmp(nameA, nameB, LOCALE_USER_DEFAULT, 0) != VARCMP_EQ)
+    ATL::CComBSTR tag;
+    exception::ThrowIfFailed(node->get_nodeName(&tag));
+    key = Text(tag);
+    key += kSeparator;
+    // Text and other nodes without attributes match by tag alone.
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    exception::ThrowIfFailed(node->get_attributes(&attributes));
+    if (!attributes)
     {
-        return false;
-    }
-    ComPtr<IXMLDOMNamedNodeMap> attributesA;
-    ComPtr<IXMLDOMNamedNodeMap> attributesB;
-    exception::ThrowIfFailed(a->get_attributes(&attributesA));
-    exception::ThrowIfFailed(b->get_attributes(&attributesB));
-    if (!attributesA || !attributesB)
-    {
-        return !attributesA && !attributesB;
+        key += kWithoutAttributes;
+        return true;
     }
     // Print Schema elements say which thing they are by their "name".
-    const ATL::CComBSTR name(L"name");
-    ComPtr<IXMLDOMNode> keywordA;
-    ComPtr<IXMLDOMNode> keywordB;
-    exception::ThrowIfFailed(attributesA->getNamedItem(name, &keywordA));
-    exception::ThrowIfFailed(attributesB->getNamedItem(name, &keywordB));
-    if (!keywordA || !keywordB)
+    ComPtr<IXMLDOMNode> keyword;
+    exception::ThrowIfFailed(attributes->getNamedItem(ATL::CComBSTR(L"name"), &keyword));
+    if (!keyword)
     {
-        return !keywordA && !keywordB;
+        key += kWithoutName;
+        return true;
     }
-    ATL::CComBSTR textA;
-    ATL::CComBSTR textB;
-    exception::ThrowIfFailed(keywordA->get_text(&textA));
-    exception::ThrowIfFailed(keywordB->get_text(&textB));
-    return VarBstrCmp(textA, textB, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+    ATL::CComBSTR text;
+    exception::ThrowIfFailed(keyword->get_text(&text));
+    key += kNamed;
+    key += Text(text);
+    return true;
 }
 
 }  // namespace base::xps::printschema

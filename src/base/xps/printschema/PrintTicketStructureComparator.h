@@ -11,6 +11,8 @@ class PrintTicketStructureComparator : public xml::IXmlNodeComparator
 {
 public:
     bool Equals(IXMLDOMNode* a, IXMLDOMNode* b) override;
+    // The tag, then whether the node has attributes and a "name", then that name's text.
+    bool GetKey(IXMLDOMNode* node, std::wstring& key) override;
 };
 
 }  // namespace base::xps::printschema

@@ -34,8 +34,10 @@ namespace
 int ReadScoredValue(PrintTicketHandler& handler, const Qname& feature, const wchar_t* name)
 {
     int value = 0;
-    exception::ThrowIfFailed(handler.GetIntegerScoredPropertyValue(
-        ATL::CComBSTR(feature.name.c_str()), ATL::CComBSTR(name), &value, static_cast<NamespaceKind>(feature.kind)));
+    exception::ThrowIfFailed(
+        handler.GetIntegerScoredPropertyValue(ATL::CComBSTR(feature.name.c_str()), ATL::CComBSTR(name), &value,
+                                              static_cast<NamespaceKind>(feature.kind)),
+        CouldNotBeRead(feature, name));
     return value;
 }
 

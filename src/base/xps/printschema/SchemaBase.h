@@ -55,10 +55,11 @@ public:
         return Find(kind, pName);
     }
 
-protected:
-    SchemaBase() = default;
     SchemaBase(const SchemaBase&) = delete;
     SchemaBase& operator=(const SchemaBase&) = delete;
+
+protected:
+    SchemaBase() = default;
     // Tables are never deleted through a base pointer.
     ~SchemaBase() = default;
 

@@ -1,5 +1,6 @@
 // The features that carry values of their own: copies, feed direction, resolution, scaling and the driver's
 // job features.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -203,6 +204,8 @@ TEST(ScalingData, ReadsTheCustomValuesAlsoThroughParameters)
     catch (const base::exception::HresultError& error)
     {
         EXPECT_EQ(error.GetHresult(), kNotFound);
+        // The line that reports it names what the ticket lacks.
+        EXPECT_THAT(error.what(), testing::HasSubstr("PageScaling's ScaleHeight could not be read: "));
     }
     EXPECT_EQ(partial.GetOptionId(), ScalingSchema::Custom);
     EXPECT_EQ(partial.GetOffsetWidth(), 1);
@@ -316,6 +319,7 @@ TEST(DlutContentTypeData, AMissingIndexFailsAfterTheOnesBeforeIt)
     catch (const base::exception::HresultError& error)
     {
         EXPECT_EQ(error.GetHresult(), kNotFound);
+        EXPECT_THAT(error.what(), testing::HasSubstr("JobDlutContentType's Graphics could not be read: "));
     }
     EXPECT_EQ(dlut.GetFeatureId(), DlutContentTypeSchema::JobDlutContentType);
     EXPECT_EQ(dlut.GetImageIndex(), 2);  // the low 16 bits of 65538

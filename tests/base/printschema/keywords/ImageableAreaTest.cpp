@@ -210,7 +210,7 @@ TEST(ImageableAreaHandler, AsksThePrintTicketApiForTheMediaOfThePage)
     constexpr std::int32_t kMargin = 4233;
     const struct
     {
-        const wchar_t* orientation;
+        const wchar_t* orientation = nullptr;
         MediaSize media;
     } cases[] = {
         {L"psk:Portrait", ProcessTable<MediaSizeTable>().Find(MediaSizeSchema::ISOA4)},
@@ -226,7 +226,7 @@ TEST(ImageableAreaHandler, AsksThePrintTicketApiForTheMediaOfThePage)
             L"<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"" +
             std::wstring(page.orientation) + L"\"/></psf:Feature>");
         testing_support::MemoryReadStream userTicket(std::string(ticket.begin(), ticket.end()));
-        const HANDLE token = tesklayer::CreateUserToken(L"printing user");
+        HANDLE token = tesklayer::CreateUserToken(L"printing user");
         PrintTicketManager manager;
         ASSERT_EQ(manager.Open(&userTicket, ATL::CComBSTR(L"Tesk Printer"), token), S_OK);
 

@@ -70,7 +70,7 @@ std::wstring Xml(IXMLDOMDocument2* pDocument)
 
 std::vector<std::wstring> Select(IXMLDOMDocument2* pDocument, const std::wstring& query)
 {
-    VARIANT namespaces;
+    VARIANT namespaces{};
     VariantInit(&namespaces);
     namespaces.vt = VT_BSTR;
     namespaces.bstrVal = SysAllocString(
