@@ -25,6 +25,7 @@ public:
     // Up to count bytes, fewer at the end.
     std::string TakeBytes(std::size_t count);
     std::string TakeRest();
+    bool AtEnd() const { return m_position == m_size; }
 
 private:
     const std::uint8_t* m_data;

@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include <atlbase.h>
+
 #include "AllaDecoderEntry.h"
 #include "DacsFileBuilder.h"
 #include "FuzzInput.h"
+#include "PackageEntry.h"
+#include "TestPackages.h"
 #include "TestPages.h"
 #include "alla/CoreEnc.h"
 #include "imaging/IDlutParameter.h"
+#include "xps/printschema/DefaultPrintTicket.h"
 
 namespace
 {
@@ -111,6 +116,131 @@ std::string AsText(const test::dacs::Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A package_reader seed: the entries of the package, each the archive's whole entry.
+std::string PackageSeed(const std::vector<testing_support::ZipEntry>& zipEntries, std::uint8_t mode)
+{
+    std::vector<fuzz::PackageEntry> entries;
+    for (const testing_support::ZipEntry& entry : zipEntries)
+    {
+        entries.push_back({entry.name, entry.bytes + entry.tail});
+    }
+    if ((mode & fuzz::kPackageAsEntries) == 0)
+    {
+        return Bytes({mode}) + fuzz::ZipBytes(entries, (mode & fuzz::kPackageDeflated) != 0);
+    }
+    return Bytes({mode}) + fuzz::JoinPackageEntries(entries);
+}
+
+const std::string kXps = "http://schemas.microsoft.com/xps/2005/06";
+
+std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget)
+{
+    std::string text = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 0;
+    for (const auto& [type, target] : typeAndTarget)
+    {
+        text += "<Relationship Id=\"R" + std::to_string(id++) + "\" Type=\"" + type + "\" Target=\"" + target + "\"/>";
+    }
+    return text + "</Relationships>";
+}
+
+// One page that needs a dictionary (which needs an image of its own), an obfuscated font and an image, in a
+// package with a thumbnail.
+std::vector<testing_support::ZipEntry> ResourcesPackage()
+{
+    std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({1});
+    const std::string font = "/Documents/1/Resources/0EB5D33C-5E4A-4F5F-9AF1-AA81F12D2E67.odttf";
+    for (testing_support::ZipEntry& entry : entries)
+    {
+        if (entry.name == "Documents/1/Pages/_rels/1.fpage.rels")
+        {
+            entry.bytes = Relationships({{kXps + "/printticket", "../Metadata/Page1_PT.xml"},
+                                         {kXps + "/required-resource", "../Resources/d.dict"},
+                                         {kXps + "/restricted-font", font},
+                                         {kXps + "/required-resource", "../Resources/i.png"}});
+        }
+        else if (entry.name == "_rels/.rels")
+        {
+            entry.bytes = Relationships(
+                {{kXps + "/fixedrepresentation", "/FixedDocumentSequence.fdseq"},
+                 {"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail", "/thumb.png"}});
+        }
+    }
+    const std::string png = "\x89PNG\r\n\x1a\n" + std::string(24, '\x11');
+    entries.push_back(
+        {"Documents/1/Resources/d.dict",
+         "<ResourceDictionary xmlns=\"" + kXps +
+             "\" xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\">"
+             "<ImageBrush x:Key=\"b\" ImageSource=\"i2.png\" Viewbox=\"0,0,1,1\"/></ResourceDictionary>"});
+    entries.push_back(
+        {"Documents/1/Resources/_rels/d.dict.rels", Relationships({{kXps + "/required-resource", "i2.png"}})});
+    entries.push_back({font.substr(1), std::string(64, '\x5A')});
+    entries.push_back({"Documents/1/Resources/i.png", png});
+    entries.push_back({"Documents/1/Resources/i2.png", png});
+    entries.push_back({"thumb.png", png});
+    return entries;
+}
+
+// The same package in the OpenXPS flavour.
+std::vector<testing_support::ZipEntry> AsOpenXps(std::vector<testing_support::ZipEntry> entries)
+{
+    const std::string openXps = "http://schemas.openxps.org/oxps/v1.0";
+    for (testing_support::ZipEntry& entry : entries)
+    {
+        for (std::size_t at; (at = entry.bytes.find(kXps)) != std::string::npos;)
+        {
+            entry.bytes.replace(at, kXps.size(), openXps);
+        }
+    }
+    return entries;
+}
+
+std::string Word(std::size_t value)
+{
+    return Bytes({static_cast<int>(value >> 8 & 0xFF), static_cast<int>(value & 0xFF)});
+}
+
+// A ticket_merge seed: the user's ticket, the job's, the document's and the page's.
+std::string TicketSeed(const std::string& user, const std::string& job, const std::string& document,
+                       const std::string& page)
+{
+    return Word(user.size()) + user + Word(job.size()) + job + Word(document.size()) + document + page;
+}
+
+const char kPrivateNamespace[] = "http://example.com/tesk/printschema";
+
+// The driver's default ticket as a user's ticket: every feature the driver knows, under a root that states the
+// version and declares the driver's namespace, as a ticket from outside must.
+std::string DefaultTicketText()
+{
+    ATL::CComBSTR xml;
+    base::xps::printschema::LoadBuiltInPrintTicket()->get_xml(&xml);
+    std::string text;
+    for (const wchar_t* c = xml.m_str; c != nullptr && *c != 0; ++c)
+    {
+        // The default ticket is ASCII.
+        text += static_cast<char>(*c);
+    }
+    const std::size_t rootEnd = text.find('>', text.find("<psf:PrintTicket"));
+    return text.insert(rootEnd, std::string(" version=\"1\" xmlns:ns0000=\"") + kPrivateNamespace + "\"");
+}
+
+std::string PrivateTicket(const std::string& feature, const std::string& option)
+{
+    std::string ticket = testing_support::Ticket(feature, option);
+    const std::string root = "<psf:PrintTicket ";
+    return ticket.replace(ticket.find(root), root.size(), root + "xmlns:ns0000=\"" + kPrivateNamespace + "\" ");
+}
+
+// Four pages a sheet, for the whole job.
+const std::string kFourUpTicket =
+    "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+    "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "version=\"1\"><psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\"><psf:Option>"
+    "<psf:ScoredProperty name=\"psk:PagesPerSheet\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
+    "</psf:ScoredProperty></psf:Option></psf:Feature></psf:PrintTicket>";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +274,45 @@ int main(int argc, char** argv)
     WriteSeed(jako, "noisy-tenth-left-edge-four-calls",
               JakoSeed(32, 10, 26, 0x07, jako::test::NoisyPage(32, 10, 90, 11)));
     WriteSeed(jako, "smooth-nearly-whole", JakoSeed(12, 9, 250, 0x02, jako::test::NoisyPage(12, 9, 3, 5)));
+
+    const fs::path package = corpus / "package_reader";
+    WriteSeed(package, "two-documents-entries", PackageSeed(testing_support::ShapesPackage({2, 1}), 1));
+    WriteSeed(package, "one-page-entries-deflated", PackageSeed(testing_support::ShapesPackage({1}), 3));
+    WriteSeed(package, "one-page-archive", PackageSeed(testing_support::ShapesPackage({1}), 0));
+    WriteSeed(package, "resources-thumbnail-entries", PackageSeed(ResourcesPackage(), 1));
+    WriteSeed(package, "openxps-resources-entries", PackageSeed(AsOpenXps(ResourcesPackage()), 1));
+    WriteSeed(package, "interleaved-pieces-entries",
+              PackageSeed(testing_support::Interleaved(testing_support::ShapesPackage({1}), 200), 1));
+
+    const fs::path ticket = corpus / "ticket_merge";
+    WriteSeed(ticket, "default-ticket-every-level",
+              TicketSeed(DefaultTicketText(), testing_support::Ticket("psk:JobInputBin", "psk:Manual"),
+                         testing_support::Ticket("psk:DocumentCollate", "psk:Uncollated"),
+                         testing_support::Ticket("psk:PageMediaSize", "psk:ISOA3")));
+    WriteSeed(ticket, "layouts-no-page-ticket",
+              TicketSeed(DefaultTicketText(), PrivateTicket("ns0000:JobBooklet", "ns0000:ON"), kFourUpTicket, ""));
+
+    // Header bytes: handler, angle, scale, flags, cell (FuzzEntries.h).
+    const fs::path page = corpus / "page_rewrite";
+    const std::string marked =
+        "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" "
+        "xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\" "
+        "Width=\"816\" Height=\"1056\" BleedBox=\"-10,-10,836,1076\" "
+        "ContentBox=\"48,48,720,960\" xml:lang=\"en\">"
+        "<FixedPage.Resources><ResourceDictionary><ImageBrush x:Key=\"b\" "
+        "ImageSource=\"../Images/1.png\" Viewbox=\"0,0,1,1\"/></ResourceDictionary>"
+        "</FixedPage.Resources>"
+        "<Canvas RenderTransform=\"1,0,0,1,10,10\"><Path Data=\"M 0,0 L 1,1\" "
+        "Fill=\"{StaticResource b}\" Name=\"A&amp;B\"/></Canvas>"
+        "<Glyphs FontUri=\"../Fonts/f.odttf\" UnicodeString=\"x &lt; y\" "
+        "OriginX=\"10\" OriginY=\"20\" FontRenderingEmSize=\"12\"/></FixedPage>";
+    WriteSeed(page, "turn-quarter", Bytes({0, 3, 0, 0, 0}) + marked);
+    WriteSeed(page, "fit-into-margins", Bytes({0, 0, 0, 1, 0}) + marked);
+    WriteSeed(page, "blank", Bytes({1, 0, 0, 0, 0}) + marked);
+    WriteSeed(page, "nup-four-bordered-second-cell", Bytes({2, 0, 0, 0x05, 1}) + marked);
+    WriteSeed(page, "booklet-left-top-second-cell", Bytes({3, 0, 0, 0x01, 1}) + marked);
+    WriteSeed(page, "poster-nine-crop-lines-landscape", Bytes({4, 0, 0, 0x0B, 4}) + marked);
+    WriteSeed(page, "nup-two-order-three", Bytes({2, 0, 0, 0x32, 0}) + testing_support::ShapesPage(3));
 
     using namespace test::dacs;
     const fs::path dacs = corpus / "dacs_dlb";

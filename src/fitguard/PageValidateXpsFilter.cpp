@@ -99,12 +99,7 @@ void PageValidateXpsFilter::LoadPrintTicket(int level)
 {
     IXMLDOMDocument2* pTicket = nullptr;
     ThrowIfFailed(GetPrintTicketManager().GetTicket(level, &pTicket));
-    m_state.scaling.Read(pTicket);
-    m_state.inputBin.Read(pTicket);
-    m_state.mediaSize.Read(pTicket);
-    m_state.orientation.Read(pTicket);
-    m_state.printableRange.Read(pTicket);
-    m_state.outputPaper.Read(pTicket);
+    m_state.Read(pTicket);
 }
 
 ps::ImageableAreaInfo PageValidateXpsFilter::GetImageableArea(const ps::MediaSize& media)

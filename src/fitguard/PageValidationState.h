@@ -23,6 +23,17 @@ struct PageValidationState
     base::xps::printschema::OrientationData orientation{0, base::xps::printschema::OrientationSchema::Portrait};
     base::xps::printschema::PrintableMediaSizeData printableRange{0, 0};
     base::xps::printschema::OutputPaperData outputPaper{0, base::xps::printschema::kSameAsPaperSize, 0, 0};
+
+    // Every accessor from the ticket, in the order above; a feature the ticket lacks keeps its value.
+    void Read(IXMLDOMDocument2* pTicket)
+    {
+        scaling.Read(pTicket);
+        inputBin.Read(pTicket);
+        mediaSize.Read(pTicket);
+        orientation.Read(pTicket);
+        printableRange.Read(pTicket);
+        outputPaper.Read(pTicket);
+    }
 };
 
 }  // namespace fitguard
