@@ -1,7 +1,9 @@
 // The default raster road against mutool drawing the same job into a CMYK raster at 600 dpi, each run as a child
 // process so that its whole cost and its peak memory are counted. TESK_DOCUMENTS, when set, names a folder holding
 // text-page.xps and landscape-slides.xps; without it the text job is built from our sample job's first page.
-// TESK_BENCH_LONG=1 adds a 200-page job, which takes minutes. TESK_PROGRAM overrides the teskprint that is run.
+// The 500-page memory pair takes about four minutes a repetition: TESK_BENCH_QUICK=1 leaves it out (a case's
+// own iteration or repetition count would add a suffix to its name and part it from its pair). TESK_PROGRAM overrides
+// the teskprint that is run. Each case reports its peak resident set and the size of what it wrote.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -23,7 +25,7 @@ using bench::chain::RunChild;
 
 constexpr int kTimedPages = 20;
 constexpr int kShortMemoryPages = 5;
-constexpr int kLongMemoryPages = 200;
+constexpr int kLongMemoryPages = 500;
 
 // The jobs and outputs of one benchmark run; removed when the program ends.
 struct WorkFolderOwner
@@ -67,36 +69,38 @@ fs::path TextJob(int pages)
     return job;
 }
 
+fs::path OursOutput()
+{
+    return WorkFolder() / "ours.prn";
+}
+
+fs::path PeerOutput()
+{
+    return WorkFolder() / "peer.pwg";
+}
+
 std::vector<std::string> OursCommand(const fs::path& job)
 {
     // TESK_PROGRAM, when set, measures another build of the command, such as one from before a change.
     const char* program = std::getenv("TESK_PROGRAM");
-    return {program && *program ? program : TESK_PROGRAM, "--filters", "teskrender", job.string(), "-o",
-            (WorkFolder() / "ours.prn").string()};
+    return {program && *program ? program : TESK_PROGRAM,
+            "--filters",
+            "teskrender",
+            job.string(),
+            "-o",
+            OursOutput().string()};
 }
 
 std::vector<std::string> PeerCommand(const fs::path& job)
 {
-    return {"mutool",
-            "draw",
-            "-q",
-            "-r",
-            "600",
-            "-A",
-            "0",
-            "-c",
-            "cmyk",
-            "-F",
-            "pwg",
-            "-o",
-            (WorkFolder() / "peer.pwg").string(),
+    return {"mutool",    "draw", "-q", "-r", "600", "-A", "0", "-c", "cmyk", "-F", "pwg", "-o", PeerOutput().string(),
             job.string()};
 }
 
 // The children's time is not the benchmark's CPU time, so the iterations stop on wall time alone: Google Benchmark
 // ends a run once its real time passes five times the minimum time, whatever the CPU time is. A suffix such as
 // "/real_time" would part a case's name from its pair.
-void RunJob(benchmark::State& state, const std::vector<std::string>& command)
+void RunJob(benchmark::State& state, const std::vector<std::string>& command, const fs::path& output)
 {
     std::int64_t peak = 0;
     for (auto _ : state)
@@ -110,15 +114,17 @@ void RunJob(benchmark::State& state, const std::vector<std::string>& command)
         peak = std::max(peak, result.peakResidentBytes);
     }
     state.counters["peak_rss_bytes"] = benchmark::Counter(double(peak));
+    // Every run writes the same bytes (the header's date and time aside), so the last one stands for all.
+    state.counters["output_bytes"] = benchmark::Counter(double(fs::file_size(output)));
 }
 
 void RegisterPair(const std::string& name, const fs::path& job)
 {
     benchmark::RegisterBenchmark((name + "/ours").c_str(),
-                                 [job](benchmark::State& state) { RunJob(state, OursCommand(job)); })
+                                 [job](benchmark::State& state) { RunJob(state, OursCommand(job), OursOutput()); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/peer").c_str(),
-                                 [job](benchmark::State& state) { RunJob(state, PeerCommand(job)); })
+                                 [job](benchmark::State& state) { RunJob(state, PeerCommand(job), PeerOutput()); })
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -126,8 +132,8 @@ const bool kRegistered = []
 {
     RegisterPair("text_pages_" + std::to_string(kTimedPages), TextJob(kTimedPages));
     RegisterPair("memory_pages_" + std::to_string(kShortMemoryPages), TextJob(kShortMemoryPages));
-    const char* longRun = std::getenv("TESK_BENCH_LONG");
-    if (longRun && std::string(longRun) == "1")
+    const char* quick = std::getenv("TESK_BENCH_QUICK");
+    if (!quick || std::string(quick) != "1")
     {
         RegisterPair("memory_pages_" + std::to_string(kLongMemoryPages), TextJob(kLongMemoryPages));
     }

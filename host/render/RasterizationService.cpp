@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <source_location>
@@ -86,6 +87,77 @@ HRESULT Answer(Body&& body) noexcept
     }
 }
 
+// A page comes in many bands of one size, and a job in many pages of one size. A band's bitmap is drawn into
+// again once its taker has let it go, which spares a fresh allocation, and its first touch of every page of
+// memory, for every band. The pool belongs to the factory, so that a page's bands take the bitmaps that the page
+// before left: the one the caller holds, the one drawn ahead, and one for the shorter last band. Bitmaps that
+// come and go with every page would cost more than the third one: freed memory of that size stays with the
+// allocator, scattered, and a long job's memory grows by tens of megabytes. Shared by the factory's rasterizers,
+// on their callers' threads and their workers.
+class BandPool
+{
+public:
+    explicit BandPool(ComPtr<IWICImagingFactory> imaging) : m_imaging(std::move(imaging)) {}
+
+    HRESULT Take(UINT width, UINT height, ComPtr<IWICBitmap>& band)
+    {
+        std::lock_guard lock(m_mutex);
+        for (Band& kept : m_bands)
+        {
+            if (kept.bitmap && kept.width == width && kept.height == height && !IsHeldElsewhere(kept.bitmap.Get()))
+            {
+                band = kept.bitmap;
+                return S_OK;
+            }
+        }
+        // In place of an empty or a free one, else of the one kept longest; a free one goes before the new one is
+        // made, so that a band of another size never costs one bitmap more.
+        Band* replaced = nullptr;
+        for (Band& kept : m_bands)
+        {
+            if (!kept.bitmap || (!replaced && !IsHeldElsewhere(kept.bitmap.Get())))
+            {
+                replaced = &kept;
+            }
+        }
+        if (!replaced)
+        {
+            replaced = &m_bands[m_oldest];
+            m_oldest = (m_oldest + 1) % kKept;
+        }
+        *replaced = {};
+        const HRESULT hr =
+            m_imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &band);
+        if (SUCCEEDED(hr))
+        {
+            *replaced = {band, width, height};
+        }
+        return hr;
+    }
+
+private:
+    // True when a reference other than the pool's own is still out. Only the pool hands references out, under
+    // its lock, so a bitmap found free stays free until it is handed out again.
+    static bool IsHeldElsewhere(IWICBitmap* bitmap)
+    {
+        bitmap->AddRef();
+        return bitmap->Release() > 1;
+    }
+
+    struct Band
+    {
+        ComPtr<IWICBitmap> bitmap;
+        UINT width = 0;
+        UINT height = 0;
+    };
+
+    static constexpr std::size_t kKept = 3;
+    ComPtr<IWICImagingFactory> m_imaging;
+    std::mutex m_mutex;
+    Band m_bands[kKept];
+    std::size_t m_oldest = 0;  // the next to go when every one is held
+};
+
 // Bands are drawn one ahead on a worker thread: while the caller converts and codes band k, the band below it
 // is drawn, so that drawing and coding overlap. A request for any other rectangle drops the band drawn ahead.
 // The caller's notification callback is only ever called on the caller's thread; the worker stops at the next
@@ -93,8 +165,8 @@ HRESULT Answer(Body&& body) noexcept
 class Rasterizer final : public host::ComObject<IXpsRasterizer>
 {
 public:
-    Rasterizer(std::unique_ptr<PageDrawing> drawing, ComPtr<IWICImagingFactory> imaging)
-        : m_drawing(std::move(drawing)), m_imaging(std::move(imaging))
+    Rasterizer(std::unique_ptr<PageDrawing> drawing, std::shared_ptr<BandPool> bands)
+        : m_drawing(std::move(drawing)), m_bands(std::move(bands))
     {
     }
 
@@ -165,7 +237,7 @@ private:
     HRESULT DrawBand(const PixelRect& rect, ComPtr<IWICBitmap>& band, KeepGoing&& keepGoing)
     {
         ComPtr<IWICBitmap> target;
-        HRESULT hr = BandBitmap(UINT(rect.width), UINT(rect.height), target);
+        HRESULT hr = m_bands->Take(UINT(rect.width), UINT(rect.height), target);
         ComPtr<IWICBitmapLock> lock;
         if (SUCCEEDED(hr))
         {
@@ -197,13 +269,15 @@ private:
     // The band below the one just handed out, when the page goes on below it.
     void StartAhead(const PixelRect& handedOut)
     {
+        // Only a band as tall as this one is foreseen. Where the page ends sooner, the caller's last band may
+        // reach past the page's end by any number of lines (its own page size rounds apart from the drawing's),
+        // and a band guessed short would be drawn for nothing.
         const std::int64_t top = std::int64_t{handedOut.y} + handedOut.height;
-        const std::int64_t lines = std::min<std::int64_t>(handedOut.height, m_drawing->PixelHeight() - top);
-        if (lines <= 0 || top > INT32_MAX)
+        if (top + handedOut.height > m_drawing->PixelHeight() || top > INT32_MAX)
         {
             return;
         }
-        m_ahead.rect = {handedOut.x, std::int32_t(top), handedOut.width, std::int32_t(lines)};
+        m_ahead.rect = {handedOut.x, std::int32_t(top), handedOut.width, handedOut.height};
         m_ahead.band.Reset();
         m_ahead.result = S_OK;
         m_ahead.error = nullptr;
@@ -261,46 +335,6 @@ private:
         m_ahead.error = nullptr;
     }
 
-    // A page comes in many bands of one size. A band's bitmap is drawn into again once its taker has let it go,
-    // which spares a fresh allocation, and its first touch of every page of memory, for every band. Two are
-    // enough: the one the caller holds and the one drawn ahead.
-    HRESULT BandBitmap(UINT width, UINT height, ComPtr<IWICBitmap>& band)
-    {
-        std::lock_guard lock(m_bandsMutex);
-        for (Band& kept : m_bands)
-        {
-            if (kept.bitmap && kept.width == width && kept.height == height && !IsHeldElsewhere(kept.bitmap.Get()))
-            {
-                band = kept.bitmap;
-                return S_OK;
-            }
-        }
-        const HRESULT hr =
-            m_imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &band);
-        if (SUCCEEDED(hr))
-        {
-            // In place of one that is free, or of the one that is not the newest.
-            Band& replaced = !m_bands[0].bitmap || !IsHeldElsewhere(m_bands[0].bitmap.Get()) ? m_bands[0] : m_bands[1];
-            replaced = {band, width, height};
-            std::swap(m_bands[0], m_bands[1]);
-        }
-        return hr;
-    }
-
-    // True when a reference other than the rasterizer's own is still out.
-    static bool IsHeldElsewhere(IWICBitmap* bitmap)
-    {
-        bitmap->AddRef();
-        return bitmap->Release() > 1;
-    }
-
-    struct Band
-    {
-        ComPtr<IWICBitmap> bitmap;
-        UINT width = 0;
-        UINT height = 0;
-    };
-
     struct Ahead
     {
         std::thread worker;
@@ -312,9 +346,7 @@ private:
     };
 
     std::unique_ptr<PageDrawing> m_drawing;
-    ComPtr<IWICImagingFactory> m_imaging;
-    std::mutex m_bandsMutex;
-    Band m_bands[2];
+    std::shared_ptr<BandPool> m_bands;
     Ahead m_ahead;  // declared last: its worker uses the members above
 };
 
@@ -361,11 +393,26 @@ public:
                 options.hasClipBox = true;
                 options.clipBox = {bleedBox.x, bleedBox.y, bleedBox.width, bleedBox.height};
                 std::unique_ptr<PageDrawing> drawing = PageDrawing::FromParts(CollectPageParts(xpsPage), options);
-                ComPtr<IXpsRasterizer> rasterizer = MakeObject<Rasterizer>(std::move(drawing), std::move(imaging));
+                ComPtr<IXpsRasterizer> rasterizer = MakeObject<Rasterizer>(std::move(drawing), Pool(imaging));
                 *ppIXPSRasterizer = rasterizer.Detach();
                 return S_OK;
             });
     }
+
+private:
+    // The band bitmaps of every page this factory draws; made with the first page's imaging factory.
+    std::shared_ptr<BandPool> Pool(const ComPtr<IWICImagingFactory>& imaging)
+    {
+        std::lock_guard lock(m_poolMutex);
+        if (!m_pool)
+        {
+            m_pool = std::make_shared<BandPool>(imaging);
+        }
+        return m_pool;
+    }
+
+    std::mutex m_poolMutex;
+    std::shared_ptr<BandPool> m_pool;
 };
 
 }  // namespace

@@ -90,6 +90,19 @@ protected:
         m_font = std::move(*font);
     }
 
+    static constexpr int kBandWidth = 800;
+    static constexpr int kBandLines = 250;
+
+    // The text page, and its top band drawn on its own, which holds ink: the tests of band bitmaps compare the
+    // bands they are handed with it.
+    void BuildInkedBand(ComPtr<IXpsOMPage>& built, Drawn& fresh)
+    {
+        ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
+        fresh = Rasterize(built.Get(), 192, 0, 0, kBandWidth, kBandLines);
+        ASSERT_EQ(fresh.hr, S_OK);
+        ASSERT_GT(CountInk(fresh.picture), 0u);
+    }
+
     Bytes m_font;
 };
 
@@ -221,42 +234,77 @@ Picture PixelsOf(IWICBitmap* bitmap, int width, int height)
 // pixels, and a band drawn into a used bitmap shows none of the earlier band's ink.
 TEST_F(RasterizerTest, BandBitmapsAreReusedOnlyWhenLetGo)
 {
-    constexpr int kWidth = 800;
-    constexpr int kLines = 250;
     ComPtr<IXpsOMPage> built;
-    ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
-    const Drawn fresh = Rasterize(built.Get(), 192, 0, 0, kWidth, kLines);
-    ASSERT_EQ(fresh.hr, S_OK);
-    ASSERT_GT(CountInk(fresh.picture), 0u);
+    Drawn fresh;
+    ASSERT_NO_FATAL_FAILURE(BuildInkedBand(built, fresh));
 
     BandSequence bands(built.Get());
-    ComPtr<IWICBitmap> inked = bands.Band(0, 0, kWidth, kLines);
+    ComPtr<IWICBitmap> inked = bands.Band(0, 0, kBandWidth, kBandLines);
     ASSERT_TRUE(inked);
-    ComPtr<IWICBitmap> beside = bands.Band(900, 0, kWidth, kLines);
+    ComPtr<IWICBitmap> beside = bands.Band(900, 0, kBandWidth, kBandLines);
     ASSERT_TRUE(beside);
     EXPECT_NE(beside.Get(), inked.Get());
-    EXPECT_EQ(CountDifferences(PixelsOf(inked.Get(), kWidth, kLines), fresh.picture), 0u);
-    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kWidth, kLines)), 0u);
+    EXPECT_EQ(CountDifferences(PixelsOf(inked.Get(), kBandWidth, kBandLines), fresh.picture), 0u);
+    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kBandWidth, kBandLines)), 0u);
 
     // While the caller holds a band it is never drawn into, though the service draws others, and one ahead.
     inked.Reset();
     for (int round = 0; round < 3; ++round)
     {
-        const ComPtr<IWICBitmap> again = bands.Band(0, 0, kWidth, kLines);
+        const ComPtr<IWICBitmap> again = bands.Band(0, 0, kBandWidth, kBandLines);
         EXPECT_NE(again.Get(), beside.Get());
-        EXPECT_EQ(CountDifferences(PixelsOf(again.Get(), kWidth, kLines), fresh.picture), 0u);
+        EXPECT_EQ(CountDifferences(PixelsOf(again.Get(), kBandWidth, kBandLines), fresh.picture), 0u);
     }
-    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kWidth, kLines)), 0u);
+    EXPECT_EQ(CountInk(PixelsOf(beside.Get(), kBandWidth, kBandLines)), 0u);
 
     // Bands that were let go are drawn into again: a run of bands takes two bitmaps, the one the caller holds
     // and the one drawn ahead.
     beside = nullptr;
     std::set<IWICBitmap*> used;
-    for (int top = 0; top < 4 * kLines; top += kLines)
+    for (int top = 0; top < 4 * kBandLines; top += kBandLines)
     {
-        used.insert(bands.Band(0, top, kWidth, kLines).Get());
+        used.insert(bands.Band(0, top, kBandWidth, kBandLines).Get());
     }
     EXPECT_LE(used.size(), 2u);
+}
+
+// The factory keeps the band bitmaps for its next page: after the first page, no band needs a fresh bitmap. Each
+// bitmap handed out is marked, through its resolution, with its page.
+TEST_F(RasterizerTest, LaterPagesDrawIntoTheBandsThatEarlierPagesLetGo)
+{
+    ComPtr<IXpsOMPage> built;
+    Drawn fresh;
+    ASSERT_NO_FATAL_FAILURE(BuildInkedBand(built, fresh));
+
+    const ComPtr<IXpsRasterizationFactory> factory = host::render::CreateRasterizationFactory();
+    constexpr double kFirstMark = 1000;
+    for (int page = 0; page < 4; ++page)
+    {
+        ComPtr<IXpsRasterizer> rasterizer;
+        ASSERT_EQ(factory->CreateRasterizer(built.Get(), 192, XPSRAS_RENDERING_MODE_ALIASED,
+                                            XPSRAS_RENDERING_MODE_ALIASED, &rasterizer),
+                  S_OK);
+        // Both bands held to the page's end, so that every page takes two bitmaps, whenever the band drawn
+        // ahead is begun.
+        ComPtr<IWICBitmap> bands[2];
+        for (int top = 0; top < 2 * kBandLines; top += kBandLines)
+        {
+            ComPtr<IWICBitmap>& band = bands[top / kBandLines];
+            ASSERT_EQ(rasterizer->RasterizeRect(0, top, kBandWidth, kBandLines, nullptr, &band), S_OK);
+            double mark = 0;
+            double unused = 0;
+            ASSERT_EQ(band->GetResolution(&mark, &unused), S_OK);
+            if (page > 0)
+            {
+                EXPECT_GE(mark, kFirstMark) << "page " << page << ", line " << top;
+            }
+            if (top == 0)
+            {
+                EXPECT_EQ(CountDifferences(PixelsOf(band.Get(), kBandWidth, kBandLines), fresh.picture), 0u) << page;
+            }
+            ASSERT_EQ(band->SetResolution(kFirstMark + page, kFirstMark + page), S_OK);
+        }
+    }
 }
 
 TEST_F(RasterizerTest, CallbackStopsABand)

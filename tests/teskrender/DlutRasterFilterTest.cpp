@@ -175,6 +175,77 @@ TEST(DlutRasterFilter, ColourMatchingPrintsThroughTheProvidersTableOnEveryBand)
     EXPECT_EQ(next.bands.at(1).pData, next.bands.at(0).pData);
 }
 
+// A page's bands share the output buffer, a white line is written once where the band before left one on the
+// same line, and a tall band is converted in two halves at once: every line comes out as it does alone. Ink lines
+// among white ones, on both sides of a tall band's middle, a shorter last band, and a page of another output
+// type between.
+TEST(DlutRasterFilter, EveryLineComesOutAsItDoesAlone)
+{
+    using Line = std::vector<std::array<std::uint8_t, 4>>;
+    const Line white{{255, 255, 255, 255}, {255, 255, 255, 255}};
+    const Line ink{{50, 100, 150, 255}, {255, 255, 255, 255}};
+    const Line dark{{0, 0, 0, 255}, {10, 20, 30, 255}};
+    // A band as tall as a thread is worth: ink every `period` lines from `phase`, white between.
+    const auto tall = [&](std::size_t period, std::size_t phase)
+    {
+        std::vector<Line> lines(100, white);
+        for (std::size_t y = phase; y < lines.size(); y += period)
+        {
+            lines[y] = y % 2 ? ink : dark;
+        }
+        return lines;
+    };
+    const struct
+    {
+        int outputColor;
+        bool startsPage;
+        std::vector<Line> lines;
+    } kBands[] = {
+        {printschema::OutputColorSchema::Color, true, {white, ink, white}},
+        {printschema::OutputColorSchema::Color, false, {dark, white, white}},
+        {printschema::OutputColorSchema::Color, false, {white, white, ink}},
+        {printschema::OutputColorSchema::Color, false, {white, dark}},
+        {printschema::OutputColorSchema::Grayscale, true, tall(7, 3)},
+        {printschema::OutputColorSchema::Grayscale, false, tall(9, 50)},
+        {printschema::OutputColorSchema::Color, true, tall(7, 3)},
+        {printschema::OutputColorSchema::Color, false, tall(5, 49)},
+        {printschema::OutputColorSchema::Color, false, std::vector<Line>(100, white)},
+        {printschema::OutputColorSchema::Color, false, tall(11, 0)},
+    };
+    constexpr std::uint32_t kStride = 12;
+    const auto lineBytesOf = [](const Recorder::Seen& out) { return out.width * (out.imageType == 1u ? 4u : 1u); };
+
+    Recorder next;
+    RasDlutParameterBridge bridge;
+    CstConfiguration configuration;
+    DlutRasterFilter stage(&next, &bridge, &configuration);
+    for (std::size_t index = 0; index < std::size(kBands); ++index)
+    {
+        const Band band(kBands[index].lines, kStride);
+        configuration = Configured(printschema::IcmModeSchema::None, kBands[index].outputColor);
+        if (kBands[index].startsPage)
+        {
+            ASSERT_TRUE(stage.StartPage(band.raster, PageFacts{}));
+        }
+        ASSERT_TRUE(stage.WriteRasterBlock(band.raster));
+        const Recorder::Seen& out = next.bands.at(index);
+        for (std::size_t y = 0; y < kBands[index].lines.size(); ++y)
+        {
+            const Band line({kBands[index].lines[y]}, kStride);
+            Recorder alone;
+            DlutRasterFilter fresh(&alone, &bridge, &configuration);
+            ASSERT_TRUE(fresh.StartPage(line.raster, PageFacts{}));
+            ASSERT_TRUE(fresh.WriteRasterBlock(line.raster));
+            const std::uint32_t bytes = lineBytesOf(out);
+            EXPECT_EQ(
+                std::vector<std::uint8_t>(out.bytes.begin() + y * out.stride,
+                                          out.bytes.begin() + y * out.stride + bytes),
+                std::vector<std::uint8_t>(alone.bands.at(0).bytes.begin(), alone.bands.at(0).bytes.begin() + bytes))
+                << "band " << index << ", line " << y;
+        }
+    }
+}
+
 TEST(DlutRasterFilter, RefusesWhatIsNotBgra)
 {
     Recorder next;

@@ -1,6 +1,9 @@
 #include "DlutRasterFilter.h"
 
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "exception/Check.h"
 #include "exception/Exceptions.h"
@@ -39,6 +42,9 @@ void RequireLinesInside(const base::imaging::IRasterImage& image)
 }
 
 constexpr std::uint8_t kWhiteByte = 0xFF;
+// A band of fewer lines is converted on the caller's thread alone: starting a thread costs about as much as
+// converting a few dozen lines of a page's width.
+constexpr std::uint32_t kLeastLinesToShare = 64;
 
 // A line that is white and opaque throughout: every byte of its pixels is 0xFF. Most lines of a printed page are.
 bool IsWhiteLine(const std::uint8_t* pLine, std::size_t lineBytes)
@@ -82,6 +88,7 @@ bool DlutRasterFilter::StartPage(const base::imaging::IRasterInformation& inform
                                              static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType()));
     // The page may come with other settings: its first band sets the transform up afresh.
     m_pCst.reset();
+    m_whiteOutLines.clear();
     return GetNext()->StartPage(converted, pageConfiguration);
 }
 
@@ -94,8 +101,53 @@ base::imaging::cst::Cst& DlutRasterFilter::PrepareTransform()
         auto pCst = std::make_unique<base::imaging::cst::Cst>(m_pCstConfiguration);
         pCst->SetUp();
         m_pCst = std::move(pCst);
+        m_whiteOutLines.clear();
     }
     return *m_pCst;
+}
+
+void DlutRasterFilter::ConvertLines(base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
+                                    std::uint32_t first, std::uint32_t end)
+{
+    const auto outImageType = m_output->GetImageType();
+    const std::uint16_t inBytesPerPixel = base::imaging::GetBytesPerPixel(ImageType::Bgra);
+    const std::uint16_t outBytesPerPixel = base::imaging::GetBytesPerPixel(outImageType);
+    const std::uint8_t* pInLine = image.GetData() + std::size_t{first} * image.GetStride();
+    std::uint8_t* pOutLine = m_output->GetBuffer() + std::size_t{first} * m_output->GetStride();
+    // The transform takes each pixel on its own, so a white line always comes out the same: the first one is
+    // converted and the others copy it, or keep it where the band before left it on the same line. Only where
+    // the lines have as many pixels in as out, since the transform leaves any further output pixels as they were.
+    const bool sameWidth = image.GetWidth() == m_output->GetWidth();
+    const std::size_t inLineBytes = std::size_t{image.GetWidth()} * inBytesPerPixel;
+    const std::size_t outLineBytes = std::size_t{m_output->GetWidth()} * outBytesPerPixel;
+    const std::uint8_t* pWhiteOut = nullptr;
+    for (std::uint32_t y = first; y < end; ++y)
+    {
+        const bool white = sameWidth && IsWhiteLine(pInLine, inLineBytes);
+        if (white && m_whiteOutLines[y] != 0)
+        {
+            pWhiteOut = pOutLine;
+        }
+        else if (white && pWhiteOut != nullptr)
+        {
+            std::memcpy(pOutLine, pWhiteOut, outLineBytes);
+        }
+        else
+        {
+            // Marked unknown first: a transform that throws may leave the line half written.
+            m_whiteOutLines[y] = 0;
+            const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
+            const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
+            cst.Transform(in.Get(), out.Get());
+            if (white)
+            {
+                pWhiteOut = pOutLine;
+            }
+        }
+        m_whiteOutLines[y] = white ? 1 : 0;
+        pInLine += image.GetStride();
+        pOutLine += m_output->GetStride();
+    }
 }
 
 bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image)
@@ -105,52 +157,85 @@ bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image
     const auto outImageType = static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType());
     if (m_output.has_value())
     {
+        const std::uint8_t* pFormerBuffer = m_output->GetBuffer();
+        const std::uint32_t formerStride = m_output->GetStride();
+        const std::uint32_t formerWidth = m_output->GetWidth();
+        const std::uint32_t formerType = m_output->GetImageType();
         m_output->Reset(image, outImageType);
+        if (m_output->GetBuffer() != pFormerBuffer || m_output->GetStride() != formerStride ||
+            m_output->GetWidth() != formerWidth || m_output->GetImageType() != formerType)
+        {
+            m_whiteOutLines.clear();
+        }
     }
     else
     {
         m_output.emplace(image, outImageType);
+        m_whiteOutLines.clear();
     }
 
     try
     {
         base::imaging::cst::Cst& cst = PrepareTransform();
-        const std::uint16_t inBytesPerPixel = base::imaging::GetBytesPerPixel(ImageType::Bgra);
-        const std::uint16_t outBytesPerPixel = base::imaging::GetBytesPerPixel(outImageType);
-        const std::uint8_t* pInLine = image.GetData();
-        std::uint8_t* pOutLine = m_output->GetBuffer();
-        // The transform takes each pixel on its own, so a white line always comes out the same: the band's first
-        // one is converted and the others copy it. Only where the lines have as many pixels in as out, since the
-        // transform leaves any further output pixels as they were.
-        const bool sameWidth = image.GetWidth() == m_output->GetWidth();
-        const std::size_t inLineBytes = std::size_t{image.GetWidth()} * inBytesPerPixel;
-        const std::size_t outLineBytes = std::size_t{m_output->GetWidth()} * outBytesPerPixel;
-        const std::uint8_t* pWhiteOut = nullptr;
-        for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+        if (m_whiteOutLines.size() < image.GetHeight())
         {
-            const bool white = sameWidth && IsWhiteLine(pInLine, inLineBytes);
-            if (white && pWhiteOut != nullptr)
+            m_whiteOutLines.resize(image.GetHeight(), 0);
+        }
+        // The transform keeps no state between lines, so the band's lower half is converted on a thread of its
+        // own while this one converts the upper half; a band too short to repay the thread is converted here.
+        const std::uint32_t height = image.GetHeight();
+        if (height < kLeastLinesToShare)
+        {
+            ConvertLines(cst, image, 0, height);
+        }
+        else
+        {
+            const std::uint32_t half = height / 2;
+            std::exception_ptr lowerFailure;
+            std::thread lower;
+            try
             {
-                std::memcpy(pOutLine, pWhiteOut, outLineBytes);
+                lower = std::thread(
+                    [&]
+                    {
+                        try
+                        {
+                            ConvertLines(cst, image, half, height);
+                        }
+                        catch (...)
+                        {
+                            lowerFailure = std::current_exception();
+                        }
+                    });
             }
-            else
+            catch (const std::system_error&)
             {
-                const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
-                const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
-                cst.Transform(in.Get(), out.Get());
-                if (white)
-                {
-                    pWhiteOut = pOutLine;
-                }
+                // No thread to be had: this one converts the whole band.
             }
-            pInLine += image.GetStride();
-            pOutLine += m_output->GetStride();
+            std::exception_ptr upperFailure;
+            try
+            {
+                ConvertLines(cst, image, 0, lower.joinable() ? half : height);
+            }
+            catch (...)
+            {
+                upperFailure = std::current_exception();
+            }
+            if (lower.joinable())
+            {
+                lower.join();
+            }
+            if (upperFailure || lowerFailure)
+            {
+                std::rethrow_exception(upperFailure ? upperFailure : lowerFailure);
+            }
         }
     }
     catch (...)
     {
         // A transform that failed is not trusted with the next band.
         m_pCst.reset();
+        m_whiteOutLines.clear();
         throw;
     }
     return GetNext()->WriteRasterBlock(*m_output);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "DluttedRasterImage.h"
 #include "RasDlutParameterBridge.h"
@@ -19,7 +20,8 @@ namespace teskrender::rasterfilter
 //
 // The transform is set up at the first band of each page (tables fetched through this stage's provider, which
 // becomes the thread's provider before every band) and kept for the page's other bands, and the output buffer
-// is kept from band to band: a page's bands cost no set-up and no allocation after its first.
+// is kept from band to band: a page's bands cost no set-up and no allocation after its first, and the white lines
+// of a page's bands are written once. A band's two halves are converted on two threads.
 class DlutRasterFilter : public RasterDecorator
 {
 public:
@@ -41,11 +43,18 @@ public:
 
 private:
     base::imaging::cst::Cst& PrepareTransform();
+    // Converts the band's lines [first, end) into the output buffer. Lines apart may be converted at once.
+    void ConvertLines(base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image, std::uint32_t first,
+                      std::uint32_t end);
 
     RasDlutParameterBridge* m_pDlutParameterBridge;
     base::imaging::cst::ICstConfiguration* m_pCstConfiguration;
     std::unique_ptr<base::imaging::cst::Cst> m_pCst;  // set up for the current page; null until its first band
     std::optional<DluttedRasterImage> m_output;       // its buffer is kept from band to band
+    // For each line of the output buffer, whether it already holds the current transform's white line: a band's
+    // white line where the band before had one too needs no conversion and no copy. Forgotten with the transform
+    // and whenever the buffer's lines move. A byte a line, so that lines apart are marked at once.
+    std::vector<std::uint8_t> m_whiteOutLines;
 };
 
 }  // namespace teskrender::rasterfilter
