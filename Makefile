@@ -13,19 +13,22 @@ SANITIZER_EXIT ?= 97
 ASAN_RUN = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:exitcode=$(SANITIZER_EXIT) \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=$(SANITIZER_EXIT) \
 	TESK_SANITIZERS_EXPECTED=address,undefined
-TSAN_RUN = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=$(SANITIZER_EXIT) \
+TSAN_RUN = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=$(SANITIZER_EXIT):suppressions=$(CURDIR)/tools/tsan-suppressions.txt \
 	TESK_SANITIZERS_EXPECTED=thread
 # The threaded tests, as test programs of build-tsan with a gtest filter each: teskprint and the filters it runs
-# on threads, the colour transform's two threads, and the sanitizer canary. ctest runs every test they list.
+# on threads, the colour transform's two threads, the colour stage's two halves of a band, the rasterization
+# service's band drawn ahead, and the sanitizer canary. ctest runs every test they list.
 TSAN_TESTS ?= tests/host/host_tests:* \
 	tests/base/imaging/base_imaging_tests:CstTest.EachThreadHasItsOwnProvider \
+	tests/teskrender/teskrender_tests:DlutRasterFilter* \
+	tests/render/render_tests:RasterizerTest.* \
 	tests/fuzz/fuzz_replay_tests:SanitizerCanary.*
 # make fuzz: every libFuzzer target (one per folder of fuzz/corpus/) for FUZZ_SECONDS, all at once, each on a
 # corpus in build-fuzz/corpus/<target> seeded from fuzz/corpus/<target>; crash inputs go to build-fuzz/findings/.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(notdir $(wildcard fuzz/corpus/*))
 
-.PHONY: all deps build test print bench format format-check clean sanitize fuzz
+.PHONY: all deps build test print bench format format-check clean sanitize fuzz tidy
 
 all: build
 
@@ -69,6 +72,12 @@ fuzz: deps
 	    shift; \
 	done; \
 	exit $$status
+
+# make tidy: clang-tidy with the checks of .clang-tidy over every source file of the default build (see
+# tools/tidy); any finding fails it. TIDY_FILES=REGEX takes only the files whose path it matches.
+tidy: deps
+	@test -f build/compile_commands.json || cmake --preset default >/dev/null
+	@tools/tidy build $(JOBS) $(TIDY_FILES)
 
 print: build
 	build/teskprint $(if $(FILTERS),--filters $(FILTERS)) $(if $(TICKET),--ticket $(TICKET)) $(IN) -o $(OUT)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Layer.h"
+#include "com/MemoryStreamPosition.h"
 #include "core/GlobalBlock.h"
 
 namespace
@@ -50,20 +51,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
-        if (!pv)
-        {
-            return STG_E_INVALIDFUNCTION;
-        }
         GlobalBlock& block = Block();
-        const std::size_t available = m_position < block.size ? block.size - m_position : 0;
-        const std::size_t count = cb < available ? cb : available;
-        std::memcpy(pv, block.data + m_position, count);
-        m_position += count;
-        if (pcbRead)
-        {
-            *pcbRead = static_cast<ULONG>(count);
-        }
-        return S_OK;
+        return tesklayer::detail::ReadAtPosition(block.data, block.size, m_position, pv, cb, pcbRead);
     }
     HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
@@ -86,32 +75,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override
     {
-        std::int64_t base = 0;
-        switch (dwOrigin)
-        {
-            case STREAM_SEEK_SET:
-                base = 0;
-                break;
-            case STREAM_SEEK_CUR:
-                base = static_cast<std::int64_t>(m_position);
-                break;
-            case STREAM_SEEK_END:
-                base = static_cast<std::int64_t>(Block().size);
-                break;
-            default:
-                return STG_E_INVALIDFUNCTION;
-        }
-        const std::int64_t target = base + dlibMove.QuadPart;
-        if (target < 0)
-        {
-            return STG_E_INVALIDFUNCTION;
-        }
-        m_position = static_cast<std::size_t>(target);
-        if (plibNewPosition)
-        {
-            plibNewPosition->QuadPart = m_position;
-        }
-        return S_OK;
+        return tesklayer::detail::SeekPosition(m_position, Block().size, dlibMove, dwOrigin, plibNewPosition);
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER libNewSize) override
     {
@@ -131,9 +95,7 @@ public:
         {
             return E_POINTER;
         }
-        std::memset(static_cast<void*>(pstatstg), 0, sizeof(STATSTG));
-        pstatstg->type = STGTY_STREAM;
-        pstatstg->cbSize.QuadPart = Block().size;
+        tesklayer::detail::DescribeMemoryStream(*pstatstg, Block().size);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }

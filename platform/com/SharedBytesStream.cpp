@@ -1,10 +1,10 @@
 #include "com/SharedBytesStream.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "com/LayerObject.h"
+#include "com/MemoryStreamPosition.h"
 
 namespace tesklayer::detail
 {
@@ -27,23 +27,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
-        if (!pv)
-        {
-            return STG_E_INVALIDFUNCTION;
-        }
-        const std::size_t size = m_bytes->size();
-        const std::size_t available = m_position < size ? size - m_position : 0;
-        const std::size_t count = std::min<std::size_t>(cb, available);
-        if (count > 0)
-        {
-            std::memcpy(pv, m_bytes->data() + m_position, count);
-        }
-        m_position += count;
-        if (pcbRead)
-        {
-            *pcbRead = static_cast<ULONG>(count);
-        }
-        return S_OK;
+        return ReadAtPosition(m_bytes->data(), m_bytes->size(), m_position, pv, cb, pcbRead);
     }
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* pcbWritten) override
     {
@@ -55,31 +39,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override
     {
-        std::int64_t base = 0;
-        switch (dwOrigin)
-        {
-            case STREAM_SEEK_SET:
-                break;
-            case STREAM_SEEK_CUR:
-                base = static_cast<std::int64_t>(m_position);
-                break;
-            case STREAM_SEEK_END:
-                base = static_cast<std::int64_t>(m_bytes->size());
-                break;
-            default:
-                return STG_E_INVALIDFUNCTION;
-        }
-        const std::int64_t target = base + dlibMove.QuadPart;
-        if (target < 0)
-        {
-            return STG_E_INVALIDFUNCTION;
-        }
-        m_position = static_cast<std::size_t>(target);
-        if (plibNewPosition)
-        {
-            plibNewPosition->QuadPart = m_position;
-        }
-        return S_OK;
+        return SeekPosition(m_position, m_bytes->size(), dlibMove, dwOrigin, plibNewPosition);
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
     HRESULT STDMETHODCALLTYPE CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
@@ -127,9 +87,7 @@ public:
         {
             return E_POINTER;
         }
-        std::memset(static_cast<void*>(pstatstg), 0, sizeof(STATSTG));
-        pstatstg->type = STGTY_STREAM;
-        pstatstg->cbSize.QuadPart = m_bytes->size();
+        DescribeMemoryStream(*pstatstg, m_bytes->size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) override

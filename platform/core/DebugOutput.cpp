@@ -12,6 +12,7 @@ namespace
 
 std::atomic<std::FILE*> g_debugOutput{nullptr};
 std::mutex g_debugMutex;
+thread_local std::string t_firstErrorText;
 thread_local std::string t_lastErrorText;
 
 // "file(line) : text", where text is not "ErrorID:...": the error idiom's form.
@@ -40,6 +41,10 @@ void RememberErrorText(const std::string& text)
     }
     if (!message.empty())
     {
+        if (t_firstErrorText.empty())
+        {
+            t_firstErrorText = message;
+        }
         t_lastErrorText = message;
     }
 }
@@ -53,8 +58,9 @@ void Write(const std::string& text)
         return;
     }
     std::lock_guard lock(g_debugMutex);
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    // The trace is best effort: one that cannot be written must not change what the caller does.
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
+    static_cast<void>(std::fflush(stream));
 }
 
 }  // namespace
@@ -72,8 +78,14 @@ std::string LastErrorTextOfThread()
     return t_lastErrorText;
 }
 
+std::string FirstErrorTextOfThread()
+{
+    return t_firstErrorText;
+}
+
 void ClearErrorTextOfThread()
 {
+    t_firstErrorText.clear();
     t_lastErrorText.clear();
 }
 

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <map>
 
+#include <msxml6.h>
+#include <xpsobjectmodel.h>
+
 #include "Layer.h"
 
 namespace
@@ -59,6 +62,9 @@ const std::map<HRESULT, const char*>& MessageTable()
         {HRESULT_FROM_WIN32(ERROR_CANCELLED), "The operation was canceled by the user.\r\n"},
         {HRESULT_FROM_WIN32(ERROR_UNKNOWN_PRINTER_DRIVER), "The printer driver is unknown.\r\n"},
         {HRESULT_FROM_WIN32(ERROR_INVALID_PRINTER_NAME), "The printer name is invalid.\r\n"},
+        {XML_E_PARSE_FAILED, "The XML is not well-formed, or nests too deep.\r\n"},
+        {XPS_E_INVALID_MARKUP, "The page markup is not well-formed, or nests too deep.\r\n"},
+        {XPS_E_INVALID_PAGE_SIZE, "The page has no size, or a size that no paper has.\r\n"},
     };
     return table;
 }

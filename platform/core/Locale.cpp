@@ -3,8 +3,8 @@
 // LANG). When that locale is installed its own data decides; when it is not, its territory does: the C library's
 // locales for the United States are the only ones that measure in U.S. units.
 #include <langinfo.h>
-#include <locale.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>

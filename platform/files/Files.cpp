@@ -232,7 +232,7 @@ extern "C"
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        ssize_t count;
+        ssize_t count = 0;
         do
         {
             count = ::read(static_cast<FileObject*>(file)->descriptor, buffer, toRead);

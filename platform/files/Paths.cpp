@@ -14,7 +14,7 @@ namespace
 // planted it.
 std::string DriveRoot()
 {
-    const std::string folder = tesklayer::detail::TemporaryFolder() + "/tesk-drives-" + std::to_string(::getuid());
+    std::string folder = tesklayer::detail::TemporaryFolder() + "/tesk-drives-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     {
         return {};

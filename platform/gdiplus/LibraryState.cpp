@@ -86,7 +86,7 @@ Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
     do
     {
         ++tokens.last;
-    } while (tokens.last == 0 || tokens.out.count(tokens.last) != 0);
+    } while (tokens.last == 0 || tokens.out.contains(tokens.last));
     tokens.out.insert(tokens.last);
     *token = tokens.last;
     g_started.store(true, std::memory_order_release);

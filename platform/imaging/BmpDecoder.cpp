@@ -217,32 +217,15 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetSize(UINT* puiWidth, UINT* puiHeight) override
     {
-        if (!puiWidth || !puiHeight)
-        {
-            return E_INVALIDARG;
-        }
-        *puiWidth = m_layout.width;
-        *puiHeight = m_layout.height;
-        return S_OK;
+        return HandOutPair(puiWidth, puiHeight, m_layout.width, m_layout.height);
     }
     HRESULT STDMETHODCALLTYPE GetPixelFormat(WICPixelFormatGUID* pPixelFormat) override
     {
-        if (!pPixelFormat)
-        {
-            return E_INVALIDARG;
-        }
-        *pPixelFormat = m_layout.format;
-        return S_OK;
+        return HandOutValue(pPixelFormat, m_layout.format);
     }
     HRESULT STDMETHODCALLTYPE GetResolution(double* pDpiX, double* pDpiY) override
     {
-        if (!pDpiX || !pDpiY)
-        {
-            return E_INVALIDARG;
-        }
-        *pDpiX = m_layout.dpiX;
-        *pDpiY = m_layout.dpiY;
-        return S_OK;
+        return HandOutPair(pDpiX, pDpiY, m_layout.dpiX, m_layout.dpiY);
     }
     HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* prc, UINT cbStride, UINT cbBufferSize, BYTE* pbBuffer) override
     {
@@ -289,22 +272,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetContainerFormat(GUID* pguidContainerFormat) override
     {
-        if (!pguidContainerFormat)
-        {
-            return E_INVALIDARG;
-        }
-        *pguidContainerFormat = GUID_ContainerFormatBmp;
-        return S_OK;
+        return HandOutValue(pguidContainerFormat, GUID_ContainerFormatBmp);
     }
-    HRESULT STDMETHODCALLTYPE GetFrameCount(UINT* pCount) override
-    {
-        if (!pCount)
-        {
-            return E_INVALIDARG;
-        }
-        *pCount = 1;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetFrameCount(UINT* pCount) override { return HandOutValue(pCount, 1); }
     HRESULT STDMETHODCALLTYPE GetFrame(UINT index, IWICBitmapFrameDecode** ppIBitmapFrame) override
     {
         if (!ppIBitmapFrame)

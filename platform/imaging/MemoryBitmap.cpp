@@ -45,32 +45,15 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetSize(UINT* puiWidth, UINT* puiHeight) override
     {
-        if (!puiWidth || !puiHeight)
-        {
-            return E_INVALIDARG;
-        }
-        *puiWidth = m_width;
-        *puiHeight = m_height;
-        return S_OK;
+        return HandOutPair(puiWidth, puiHeight, m_width, m_height);
     }
     HRESULT STDMETHODCALLTYPE GetPixelFormat(WICPixelFormatGUID* pPixelFormat) override
     {
-        if (!pPixelFormat)
-        {
-            return E_INVALIDARG;
-        }
-        *pPixelFormat = m_format;
-        return S_OK;
+        return HandOutValue(pPixelFormat, m_format);
     }
     HRESULT STDMETHODCALLTYPE GetResolution(double* pDpiX, double* pDpiY) override
     {
-        if (!pDpiX || !pDpiY)
-        {
-            return E_INVALIDARG;
-        }
-        *pDpiX = m_dpiX;
-        *pDpiY = m_dpiY;
-        return S_OK;
+        return HandOutPair(pDpiX, pDpiY, m_dpiX, m_dpiY);
     }
     HRESULT STDMETHODCALLTYPE SetResolution(double dpiX, double dpiY) override
     {
@@ -164,22 +147,11 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetSize(UINT* puiWidth, UINT* puiHeight) override
     {
-        if (!puiWidth || !puiHeight)
-        {
-            return E_INVALIDARG;
-        }
-        *puiWidth = m_area.width;
-        *puiHeight = m_area.height;
-        return S_OK;
+        return HandOutPair(puiWidth, puiHeight, m_area.width, m_area.height);
     }
     HRESULT STDMETHODCALLTYPE GetStride(UINT* pcbStride) override
     {
-        if (!pcbStride)
-        {
-            return E_INVALIDARG;
-        }
-        *pcbStride = m_bitmap->Stride();
-        return S_OK;
+        return HandOutValue(pcbStride, m_bitmap->Stride());
     }
     HRESULT STDMETHODCALLTYPE GetDataPointer(UINT* pcbBufferSize, WICInProcPointer* ppbData) override
     {
@@ -196,12 +168,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetPixelFormat(WICPixelFormatGUID* pPixelFormat) override
     {
-        if (!pPixelFormat)
-        {
-            return E_INVALIDARG;
-        }
-        *pPixelFormat = m_bitmap->Format();
-        return S_OK;
+        return HandOutValue(pPixelFormat, m_bitmap->Format());
     }
 
 private:

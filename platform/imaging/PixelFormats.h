@@ -1,6 +1,8 @@
 // The pixel formats the layer's imaging component holds, and what the sources share when they copy pixels out.
 #pragma once
 
+#include <type_traits>
+
 #include <wincodec.h>
 
 namespace tesklayer::imaging
@@ -23,5 +25,29 @@ struct PixelArea
 // WINCODEC_ERR_INSUFFICIENTBUFFER.
 HRESULT CheckCopyRequest(const WICRect* prc, UINT width, UINT height, UINT bytesPerPixel, UINT cbStride,
                          UINT cbBufferSize, const BYTE* pbBuffer, PixelArea& area);
+
+// Hands a getter's answers out as the imaging interfaces do: E_INVALIDARG when an out-parameter is null.
+template <class T>
+HRESULT HandOutValue(T* out, const std::type_identity_t<T>& value)
+{
+    if (!out)
+    {
+        return E_INVALIDARG;
+    }
+    *out = value;
+    return S_OK;
+}
+template <class T>
+HRESULT HandOutPair(T* first, T* second, const std::type_identity_t<T>& firstValue,
+                    const std::type_identity_t<T>& secondValue)
+{
+    if (!first || !second)
+    {
+        return E_INVALIDARG;
+    }
+    *first = firstValue;
+    *second = secondValue;
+    return S_OK;
+}
 
 }  // namespace tesklayer::imaging

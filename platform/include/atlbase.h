@@ -69,7 +69,7 @@ private:
 class CComVariant : public VARIANT
 {
 public:
-    CComVariant() noexcept { VariantInit(this); }
+    CComVariant() noexcept : VARIANT{} { VariantInit(this); }
     CComVariant(const CComVariant&) = delete;
     CComVariant& operator=(const CComVariant&) = delete;
     ~CComVariant() { VariantClear(this); }

@@ -19,8 +19,6 @@
 #include <set>
 #include <thread>
 
-extern char** environ;
-
 namespace
 {
 
@@ -63,8 +61,11 @@ HANDLE Register(std::shared_ptr<ProcessState> state)
 ProcessObject* Find(HANDLE handle)
 {
     std::lock_guard lock(g_objectsMutex);
-    return Objects().count(handle) ? static_cast<ProcessObject*>(handle) : nullptr;
+    return Objects().contains(handle) ? static_cast<ProcessObject*>(handle) : nullptr;
 }
+
+constexpr int kLargestSignedByte = 127;
+constexpr int kByteValues = 256;
 
 // The platform's exit code: the status byte taken as signed, so that 255 is -1; a signal gives minus its number.
 DWORD ExitCodeOf(int status)
@@ -72,7 +73,8 @@ DWORD ExitCodeOf(int status)
     std::int32_t code = 0;
     if (WIFEXITED(status))
     {
-        code = static_cast<std::int8_t>(WEXITSTATUS(status));
+        const int byte = WEXITSTATUS(status);
+        code = byte > kLargestSignedByte ? byte - kByteValues : byte;
     }
     else if (WIFSIGNALED(status))
     {
@@ -125,8 +127,8 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions{};
+    posix_spawnattr_t attributes{};
 };
 
 }  // namespace
@@ -214,6 +216,7 @@ extern "C"
             arguments.push_back(tesklayer::detail::ToUtf8(word));
         }
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (std::string& argument : arguments)
         {
             argv.push_back(argument.data());

@@ -1,10 +1,10 @@
 #include "xml/DocumentStream.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 
 #include "com/LayerObject.h"
+#include "com/MemoryStreamPosition.h"
 #include "xml/DomDocument.h"
 
 namespace tesklayer::xml
@@ -32,15 +32,7 @@ public:
             return hr;
         }
         const std::string& text = Snapshot();
-        const std::size_t available = m_position < text.size() ? text.size() - m_position : 0;
-        const std::size_t count = cb < available ? cb : available;
-        std::memcpy(pv, text.data() + m_position, count);
-        m_position += count;
-        if (pcbRead)
-        {
-            *pcbRead = static_cast<ULONG>(count);
-        }
-        return S_OK;
+        return detail::ReadAtPosition(text.data(), text.size(), m_position, pv, cb, pcbRead);
     }
     HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
@@ -63,36 +55,15 @@ public:
         {
             return hr;
         }
-        std::int64_t base = 0;
-        switch (dwOrigin)
-        {
-            case STREAM_SEEK_SET:
-                break;
-            case STREAM_SEEK_CUR:
-                base = static_cast<std::int64_t>(m_position);
-                break;
-            case STREAM_SEEK_END:
-                base = static_cast<std::int64_t>(Snapshot().size());
-                break;
-            default:
-                return STG_E_INVALIDFUNCTION;
-        }
-        const std::int64_t target = base + dlibMove.QuadPart;
-        if (target < 0)
-        {
-            return STG_E_INVALIDFUNCTION;
-        }
-        if (target == 0)
+        // Only a seek from the end needs the document's text; a rewind must not make it only to throw it away.
+        const std::size_t size = dwOrigin == STREAM_SEEK_END ? Snapshot().size() : 0;
+        const HRESULT sought = detail::SeekPosition(m_position, size, dlibMove, dwOrigin, plibNewPosition);
+        if (SUCCEEDED(sought) && m_position == 0)
         {
             // A rewound stream reads the document as it stands now.
             m_haveSnapshot = false;
         }
-        m_position = static_cast<std::size_t>(target);
-        if (plibNewPosition)
-        {
-            plibNewPosition->QuadPart = m_position;
-        }
-        return S_OK;
+        return sought;
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
@@ -125,9 +96,7 @@ public:
         {
             return hr;
         }
-        std::memset(static_cast<void*>(pstatstg), 0, sizeof(STATSTG));
-        pstatstg->type = STGTY_STREAM;
-        pstatstg->cbSize.QuadPart = Snapshot().size();
+        detail::DescribeMemoryStream(*pstatstg, Snapshot().size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }

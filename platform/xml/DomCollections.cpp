@@ -1,6 +1,6 @@
 #include "xml/DomCollections.h"
 
-#include <new>
+#include <utility>
 
 #include "com/LayerObject.h"
 #include "xml/DomDocument.h"
@@ -42,17 +42,6 @@ std::string EscapeAttribute(std::string_view text)
         }
     }
     return escaped;
-}
-
-template <class I>
-HRESULT HandOutObject(I* object, I** out)
-{
-    if (!object)
-    {
-        return E_OUTOFMEMORY;
-    }
-    *out = object;
-    return S_OK;
 }
 
 HRESULT NullOut(IXMLDOMNode** out)
@@ -203,58 +192,13 @@ private:
     std::string m_prefix;
 };
 
-class SelectionList final : public detail::LayerObject<SelectionList, IXMLDOMNodeList>
+// What every node list and map of this file shares: the argument checks, the length and the cursor of
+// nextNode. Derived supplies Count() and ItemAt(index, item) for an index of zero or more, which hands out the
+// item there and answers S_FALSE past the end.
+template <class Derived, class Interface>
+class IndexedNodes : public detail::LayerObject<Derived, Interface>
 {
 public:
-    explicit SelectionList(std::vector<ComPtr<IXMLDOMNode>> nodes) : m_nodes(std::move(nodes)) {}
-
-    HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override
-    {
-        if (!item)
-        {
-            return E_POINTER;
-        }
-        *item = nullptr;
-        if (index < 0 || static_cast<std::size_t>(index) >= m_nodes.size())
-        {
-            return S_FALSE;
-        }
-        return m_nodes[static_cast<std::size_t>(index)].CopyTo(item);
-    }
-    HRESULT STDMETHODCALLTYPE get_length(long* length) override
-    {
-        if (!length)
-        {
-            return E_POINTER;
-        }
-        *length = static_cast<long>(m_nodes.size());
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override
-    {
-        const HRESULT hr = get_item(m_cursor, item);
-        if (hr == S_OK)
-        {
-            ++m_cursor;
-        }
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE reset() override
-    {
-        m_cursor = 0;
-        return S_OK;
-    }
-
-private:
-    std::vector<ComPtr<IXMLDOMNode>> m_nodes;
-    long m_cursor = 0;
-};
-
-class ChildList final : public detail::LayerObject<ChildList, IXMLDOMNodeList>
-{
-public:
-    explicit ChildList(NodeBase& parent) : m_pParent(parent.Interface()), m_parent(parent) {}
-
     HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override
     {
         if (!item)
@@ -266,12 +210,7 @@ public:
         {
             return S_FALSE;
         }
-        xmlNodePtr child = m_parent.Node()->children;
-        for (long i = 0; child && i < index; ++i)
-        {
-            child = child->next;
-        }
-        return HandOut(child, item);
+        return Self().ItemAt(index, item);
     }
     HRESULT STDMETHODCALLTYPE get_length(long* length) override
     {
@@ -279,12 +218,7 @@ public:
         {
             return E_POINTER;
         }
-        long count = 0;
-        for (xmlNodePtr child = m_parent.Node()->children; child; child = child->next)
-        {
-            ++count;
-        }
-        *length = count;
+        *length = Self().Count();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override
@@ -303,22 +237,61 @@ public:
     }
 
 private:
-    ComPtr<IXMLDOMNode> m_pParent;
-    NodeBase& m_parent;
+    Derived& Self() { return static_cast<Derived&>(*this); }
+
     long m_cursor = 0;
 };
 
-long DeclarationCount(xmlNodePtr element)
+class SelectionList final : public IndexedNodes<SelectionList, IXMLDOMNodeList>
 {
-    long count = 0;
-    for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next)
-    {
-        ++count;
-    }
-    return count;
-}
+public:
+    explicit SelectionList(std::vector<ComPtr<IXMLDOMNode>> nodes) : m_nodes(std::move(nodes)) {}
 
-class AttributeMap final : public detail::LayerObject<AttributeMap, IXMLDOMNamedNodeMap>
+private:
+    friend IndexedNodes;
+
+    HRESULT ItemAt(long index, IXMLDOMNode** item)
+    {
+        const auto position = static_cast<std::size_t>(index);
+        return position < m_nodes.size() ? m_nodes[position].CopyTo(item) : S_FALSE;
+    }
+    long Count() const { return static_cast<long>(m_nodes.size()); }
+
+    std::vector<ComPtr<IXMLDOMNode>> m_nodes;
+};
+
+class ChildList final : public IndexedNodes<ChildList, IXMLDOMNodeList>
+{
+public:
+    explicit ChildList(NodeBase& parent) : m_pParent(parent.Interface()), m_parent(parent) {}
+
+private:
+    friend IndexedNodes;
+
+    HRESULT ItemAt(long index, IXMLDOMNode** item)
+    {
+        xmlNodePtr child = m_parent.Node()->children;
+        for (long i = 0; child && i < index; ++i)
+        {
+            child = child->next;
+        }
+        return HandOut(child, item);
+    }
+    long Count()
+    {
+        long count = 0;
+        for (xmlNodePtr child = m_parent.Node()->children; child; child = child->next)
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    ComPtr<IXMLDOMNode> m_pParent;
+    NodeBase& m_parent;
+};
+
+class AttributeMap final : public IndexedNodes<AttributeMap, IXMLDOMNamedNodeMap>
 {
 public:
     explicit AttributeMap(NodeBase& element) : m_pElement(element.Interface()), m_element(element) {}
@@ -348,17 +321,12 @@ public:
         }
         return RemoveAttribute(m_element, ToUtf8(name), item);
     }
-    HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override
+
+private:
+    friend IndexedNodes;
+
+    HRESULT ItemAt(long index, IXMLDOMNode** item)
     {
-        if (!item)
-        {
-            return E_POINTER;
-        }
-        *item = nullptr;
-        if (index < 0)
-        {
-            return S_FALSE;
-        }
         xmlNodePtr element = m_element.Node();
         long position = 0;
         for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next, ++position)
@@ -377,40 +345,41 @@ public:
         }
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE get_length(long* length) override
+    long Count()
     {
-        if (!length)
+        long count = 0;
+        for (xmlNsPtr ns = m_element.Node()->nsDef; ns; ns = ns->next)
         {
-            return E_POINTER;
+            ++count;
         }
-        long count = DeclarationCount(m_element.Node());
         for (xmlAttrPtr attribute = m_element.Node()->properties; attribute; attribute = attribute->next)
         {
             ++count;
         }
-        *length = count;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override
-    {
-        const HRESULT hr = get_item(m_cursor, item);
-        if (hr == S_OK)
-        {
-            ++m_cursor;
-        }
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE reset() override
-    {
-        m_cursor = 0;
-        return S_OK;
+        return count;
     }
 
-private:
     ComPtr<IXMLDOMNode> m_pElement;
     NodeBase& m_element;
-    long m_cursor = 0;
 };
+
+// Hands out a new layer object through out as the interface I; the object's one reference goes with it.
+template <class Object, class I, class... Args>
+HRESULT MakeObject(I** out, Args&&... args)
+{
+    if (!out)
+    {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    ComPtr<Object> object = detail::MakeLayerObject<Object>(std::forward<Args>(args)...);
+    if (!object)
+    {
+        return E_OUTOFMEMORY;
+    }
+    *out = object.Detach();
+    return S_OK;
+}
 
 }  // namespace
 
@@ -431,48 +400,22 @@ bool IsDeclarationName(const std::string& name, std::string& prefix)
 
 HRESULT MakeChildList(NodeBase& parent, IXMLDOMNodeList** list)
 {
-    if (!list)
-    {
-        return E_POINTER;
-    }
-    *list = nullptr;
-    return HandOutObject<IXMLDOMNodeList>(new (std::nothrow) ChildList(parent), list);
+    return MakeObject<ChildList>(list, parent);
 }
 
 HRESULT MakeSelectionList(std::vector<ComPtr<IXMLDOMNode>> nodes, IXMLDOMNodeList** list)
 {
-    if (!list)
-    {
-        return E_POINTER;
-    }
-    *list = nullptr;
-    return HandOutObject<IXMLDOMNodeList>(new (std::nothrow) SelectionList(std::move(nodes)), list);
+    return MakeObject<SelectionList>(list, std::move(nodes));
 }
 
 HRESULT MakeAttributeMap(NodeBase& element, IXMLDOMNamedNodeMap** map)
 {
-    if (!map)
-    {
-        return E_POINTER;
-    }
-    *map = nullptr;
-    return HandOutObject<IXMLDOMNamedNodeMap>(new (std::nothrow) AttributeMap(element), map);
+    return MakeObject<AttributeMap>(map, element);
 }
 
 HRESULT MakeNamespaceDeclaration(NodeBase& element, const std::string& prefix, IXMLDOMNode** node)
 {
-    if (!node)
-    {
-        return E_POINTER;
-    }
-    *node = nullptr;
-    IXMLDOMAttribute* attribute = new (std::nothrow) NamespaceDeclarationNode(element, prefix);
-    if (!attribute)
-    {
-        return E_OUTOFMEMORY;
-    }
-    *node = attribute;
-    return S_OK;
+    return MakeObject<NamespaceDeclarationNode>(node, element, prefix);
 }
 
 HRESULT FindAttribute(NodeBase& element, const std::string& name, IXMLDOMNode** attribute)

@@ -1,5 +1,7 @@
 #include "xml/SaxNamespaces.h"
 
+#include <algorithm>
+
 #include "xml/SaxText.h"
 
 namespace tesklayer::xml
@@ -60,14 +62,9 @@ void NamespaceScope::Close()
 const std::wstring* NamespaceScope::Find(std::string_view prefix) const
 {
     // The innermost binding wins.
-    for (auto binding = m_bindings.rbegin(); binding != m_bindings.rend(); ++binding)
-    {
-        if (binding->prefix == prefix)
-        {
-            return &binding->uri;
-        }
-    }
-    return nullptr;
+    const auto binding = std::find_if(m_bindings.rbegin(), m_bindings.rend(),
+                                      [prefix](const auto& candidate) { return candidate.prefix == prefix; });
+    return binding == m_bindings.rend() ? nullptr : &binding->uri;
 }
 
 bool SplitQualifiedName(std::string_view name, std::string_view& prefix, std::string_view& local)

@@ -1,4 +1,4 @@
-// Limits on the XML the layer reads, in one place.
+// Limits on the XML the layer reads; the Limits section of docs/architecture.md states them with all the others.
 #pragma once
 
 #include <cstddef>

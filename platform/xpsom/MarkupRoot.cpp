@@ -22,6 +22,10 @@ constexpr const char* kXpsNamespaces[] = {
 };
 
 // What a document type node is to the reader.
+// The longest side a page may have, in 1/96 inch: 10,000 inches, beyond any paper or poster. A larger page (or
+// an infinite one) is refused, not scaled down to nothing.
+constexpr float kMaxPageExtent = 960'000.0F;
+
 constexpr int kDocumentTypeNode = XML_READER_TYPE_DOCUMENT_TYPE;
 constexpr int kElementNode = XML_READER_TYPE_ELEMENT;
 
@@ -168,7 +172,7 @@ HRESULT ReadFixedPageMarkup(const std::vector<std::byte>& markup, FixedPageMeasu
                           const std::optional<std::string> height = Attribute(reader, "Height");
                           const std::optional<float> w = width ? Number(*width) : std::nullopt;
                           const std::optional<float> h = height ? Number(*height) : std::nullopt;
-                          if (!w || !h || !(*w > 0) || !(*h > 0))
+                          if (!w || !h || !(*w > 0) || !(*h > 0) || !(*w <= kMaxPageExtent) || !(*h <= kMaxPageExtent))
                           {
                               return XPS_E_INVALID_PAGE_SIZE;
                           }

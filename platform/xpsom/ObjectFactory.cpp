@@ -106,6 +106,51 @@ HRESULT HandOver(HRESULT hr, ComPtr<I>& made, I** out)
     return hr;
 }
 
+// The course every creator from a stream takes: the out-parameter is checked and cleared, the part name is
+// required and the creator's own arguments must be valid (E_INVALIDARG otherwise), all before the stream is read.
+// make(bytes, made) then builds the object from the stream's whole content, with nothing thrown across the
+// interface; *out receives the object when it succeeds.
+template <class I, class Make>
+HRESULT CreateFromStream(IStream* stream, IOpcPartUri* partUri, bool argumentsValid, I** out, Make&& make)
+{
+    if (!out)
+    {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    if (!partUri)
+    {
+        return E_POINTER;
+    }
+    if (!argumentsValid)
+    {
+        return E_INVALIDARG;
+    }
+    return Guarded(
+        [&]
+        {
+            std::vector<std::byte> bytes;
+            HRESULT hr = TakeBytes(stream, bytes);
+            ComPtr<I> made;
+            if (SUCCEEDED(hr))
+            {
+                hr = make(bytes, made);
+            }
+            return HandOver(hr, made, out);
+        });
+}
+
+// Both factories make part names alike.
+HRESULT HandOutPartUri(LPCWSTR uri, IOpcPartUri** partUri)
+{
+    if (!partUri)
+    {
+        return E_POINTER;
+    }
+    ComPtr<IOpcPartUri> name;
+    return HandOver(CreatePartUri(uri, name), name, partUri);
+}
+
 // Copies every resource of one collection into another.
 template <class Collection, class Resource>
 HRESULT CopyCollection(HRESULT (STDMETHODCALLTYPE IXpsOMPartResources::*get)(Collection**), IXpsOMPartResources* from,
@@ -179,184 +224,92 @@ public:
     HRESULT STDMETHODCALLTYPE CreatePageFromStream(IStream* pageMarkupStream, IOpcPartUri* partUri,
                                                    IXpsOMPartResources* resources, BOOL, IXpsOMPage** page) override
     {
-        if (!page)
-        {
-            return E_POINTER;
-        }
-        *page = nullptr;
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        return Guarded(
-            [&]
-            {
-                std::vector<std::byte> markup;
-                HRESULT hr = TakeBytes(pageMarkupStream, markup);
-                FixedPageMeasures measures;
-                if (SUCCEEDED(hr))
-                {
-                    hr = ReadFixedPageMarkup(markup, measures);
-                }
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                ComPtr<IXpsOMPage> made = MakeLayerObject<Page>(ComPtr<IOpcPartUri>(partUri), Share(std::move(markup)),
-                                                                measures, ComPtr<IXpsOMPartResources>(resources));
-                return HandOver(made ? S_OK : E_OUTOFMEMORY, made, page);
-            });
+        return CreateFromStream(pageMarkupStream, partUri, true, page,
+                                [&](std::vector<std::byte>& markup, ComPtr<IXpsOMPage>& made)
+                                {
+                                    FixedPageMeasures measures;
+                                    const HRESULT hr = ReadFixedPageMarkup(markup, measures);
+                                    if (FAILED(hr))
+                                    {
+                                        return hr;
+                                    }
+                                    made = MakeLayerObject<Page>(ComPtr<IOpcPartUri>(partUri), Share(std::move(markup)),
+                                                                 measures, ComPtr<IXpsOMPartResources>(resources));
+                                    return made ? S_OK : E_OUTOFMEMORY;
+                                });
     }
 
     HRESULT STDMETHODCALLTYPE CreateFontResource(IStream* acquiredStream, XPS_FONT_EMBEDDING fontEmbedding,
                                                  IOpcPartUri* partUri, BOOL isObfSourceStream,
                                                  IXpsOMFontResource** fontResource) override
     {
-        if (!fontResource)
-        {
-            return E_POINTER;
-        }
-        *fontResource = nullptr;
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        if (fontEmbedding < XPS_FONT_EMBEDDING_NORMAL || fontEmbedding > XPS_FONT_EMBEDDING_RESTRICTED_UNOBFUSCATED)
-        {
-            return E_INVALIDARG;
-        }
-        return Guarded(
-            [&]
-            {
-                std::vector<std::byte> bytes;
-                const HRESULT hr = TakeBytes(acquiredStream, bytes);
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                // A font that is, or is to be, obfuscated takes its key from its name.
-                const bool keyed = isObfSourceStream || fontEmbedding == XPS_FONT_EMBEDDING_OBFUSCATED ||
-                                   fontEmbedding == XPS_FONT_EMBEDDING_RESTRICTED;
-                ObfuscationKey key{};
-                if (keyed && !ObfuscationKeyOf(PartNameText(partUri), key))
-                {
-                    return XPS_E_INVALID_OBFUSCATED_FONT_URI;
-                }
-                if (isObfSourceStream && !ApplyObfuscation(bytes, key))
-                {
-                    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-                }
-                ComPtr<IXpsOMFontResource> font;
-                return HandOver(CreateFont(partUri, Share(std::move(bytes)), fontEmbedding, font), font, fontResource);
-            });
+        const bool knownEmbedding =
+            fontEmbedding >= XPS_FONT_EMBEDDING_NORMAL && fontEmbedding <= XPS_FONT_EMBEDDING_RESTRICTED_UNOBFUSCATED;
+        return CreateFromStream(acquiredStream, partUri, knownEmbedding, fontResource,
+                                [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMFontResource>& font)
+                                {
+                                    // A font that is, or is to be, obfuscated takes its key from its name.
+                                    const bool keyed = isObfSourceStream ||
+                                                       fontEmbedding == XPS_FONT_EMBEDDING_OBFUSCATED ||
+                                                       fontEmbedding == XPS_FONT_EMBEDDING_RESTRICTED;
+                                    ObfuscationKey key{};
+                                    if (keyed && !ObfuscationKeyOf(PartNameText(partUri), key))
+                                    {
+                                        return XPS_E_INVALID_OBFUSCATED_FONT_URI;
+                                    }
+                                    if (isObfSourceStream && !ApplyObfuscation(bytes, key))
+                                    {
+                                        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+                                    }
+                                    return CreateFont(partUri, Share(std::move(bytes)), fontEmbedding, font);
+                                });
     }
 
     HRESULT STDMETHODCALLTYPE CreateImageResource(IStream* acquiredStream, XPS_IMAGE_TYPE contentType,
                                                   IOpcPartUri* partUri, IXpsOMImageResource** imageResource) override
     {
-        if (!imageResource)
-        {
-            return E_POINTER;
-        }
-        *imageResource = nullptr;
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        if (contentType < XPS_IMAGE_TYPE_JPEG || contentType > XPS_IMAGE_TYPE_JXR)
-        {
-            return E_INVALIDARG;
-        }
-        return Guarded(
-            [&]
-            {
-                std::vector<std::byte> bytes;
-                const HRESULT hr = TakeBytes(acquiredStream, bytes);
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                ComPtr<IXpsOMImageResource> image;
-                return HandOver(CreateImage(partUri, Share(std::move(bytes)), contentType, image), image,
-                                imageResource);
-            });
+        const bool knownType = contentType >= XPS_IMAGE_TYPE_JPEG && contentType <= XPS_IMAGE_TYPE_JXR;
+        return CreateFromStream(acquiredStream, partUri, knownType, imageResource,
+                                [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMImageResource>& image)
+                                { return CreateImage(partUri, Share(std::move(bytes)), contentType, image); });
     }
 
     HRESULT STDMETHODCALLTYPE CreateColorProfileResource(IStream* acquiredStream, IOpcPartUri* partUri,
                                                          IXpsOMColorProfileResource** colorProfileResource) override
     {
-        if (!colorProfileResource)
-        {
-            return E_POINTER;
-        }
-        *colorProfileResource = nullptr;
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        return Guarded(
-            [&]
-            {
-                std::vector<std::byte> bytes;
-                const HRESULT hr = TakeBytes(acquiredStream, bytes);
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                ComPtr<IXpsOMColorProfileResource> profile;
-                return HandOver(CreateColorProfile(partUri, Share(std::move(bytes)), profile), profile,
-                                colorProfileResource);
-            });
+        return CreateFromStream(acquiredStream, partUri, true, colorProfileResource,
+                                [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMColorProfileResource>& profile)
+                                { return CreateColorProfile(partUri, Share(std::move(bytes)), profile); });
     }
 
     HRESULT STDMETHODCALLTYPE CreateRemoteDictionaryResourceFromStream(
         IStream* dictionaryMarkupStream, IOpcPartUri* dictionaryPartUri, IXpsOMPartResources* resources,
         IXpsOMRemoteDictionaryResource** dictionaryResource) override
     {
-        if (!dictionaryResource)
-        {
-            return E_POINTER;
-        }
-        *dictionaryResource = nullptr;
-        if (!dictionaryPartUri)
-        {
-            return E_POINTER;
-        }
-        return Guarded(
-            [&]
-            {
-                std::vector<std::byte> markup;
-                HRESULT hr = TakeBytes(dictionaryMarkupStream, markup);
-                if (SUCCEEDED(hr))
-                {
-                    hr = CheckDictionaryMarkup(markup);
-                }
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                // The dictionary keeps the resources it was given as they are now, not the set itself: that set
-                // is usually the one the dictionary joins next, and holding it would make a reference cycle.
-                ComPtr<IXpsOMPartResources> known;
-                hr = SnapshotResources(resources, known);
-                if (FAILED(hr))
-                {
-                    return hr;
-                }
-                ComPtr<IXpsOMRemoteDictionaryResource> dictionary;
-                return HandOver(CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)), known, dictionary),
-                                dictionary, dictionaryResource);
-            });
+        return CreateFromStream(dictionaryMarkupStream, dictionaryPartUri, true, dictionaryResource,
+                                [&](std::vector<std::byte>& markup, ComPtr<IXpsOMRemoteDictionaryResource>& dictionary)
+                                {
+                                    HRESULT hr = CheckDictionaryMarkup(markup);
+                                    // The dictionary keeps the resources it was given as they are now, not the set
+                                    // itself: that set is usually the one the dictionary joins next, and holding it
+                                    // would make a reference cycle.
+                                    ComPtr<IXpsOMPartResources> known;
+                                    if (SUCCEEDED(hr))
+                                    {
+                                        hr = SnapshotResources(resources, known);
+                                    }
+                                    if (FAILED(hr))
+                                    {
+                                        return hr;
+                                    }
+                                    return CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)), known,
+                                                                  dictionary);
+                                });
     }
 
     HRESULT STDMETHODCALLTYPE CreatePartUri(LPCWSTR uri, IOpcPartUri** partUri) override
     {
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        ComPtr<IOpcPartUri> name;
-        return HandOver(xpsom::CreatePartUri(uri, name), name, partUri);
+        return HandOutPartUri(uri, partUri);
     }
 };
 
@@ -365,12 +318,7 @@ class OpcFactory final : public detail::LayerObject<OpcFactory, IOpcFactory>
 public:
     HRESULT STDMETHODCALLTYPE CreatePartUri(LPCWSTR pwzUri, IOpcPartUri** partUri) override
     {
-        if (!partUri)
-        {
-            return E_POINTER;
-        }
-        ComPtr<IOpcPartUri> name;
-        return HandOver(xpsom::CreatePartUri(pwzUri, name), name, partUri);
+        return HandOutPartUri(pwzUri, partUri);
     }
 };
 

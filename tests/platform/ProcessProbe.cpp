@@ -12,6 +12,12 @@
 namespace
 {
 
+// A decimal number given on the command line or as a file name; 0 for anything else.
+int Number(const char* text)
+{
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
 constexpr int kFirstPrivateDescriptor = 3;
 
 int OpenFilesBeyondTheStandardStreams()
@@ -25,7 +31,7 @@ int OpenFilesBeyondTheStandardStreams()
     const int own = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder))
     {
-        const int descriptor = std::atoi(entry->d_name);
+        const int descriptor = Number(entry->d_name);
         if (entry->d_name[0] != '.' && descriptor >= kFirstPrivateDescriptor && descriptor != own)
         {
             ++count;
@@ -54,11 +60,11 @@ int main(int argc, char** argv)
     }
     if (argc >= 4 && std::strcmp(argv[2], "signal") == 0)
     {
-        std::raise(std::atoi(argv[3]));
+        std::raise(Number(argv[3]));
     }
     if (argc >= 4 && std::strcmp(argv[2], "exit") == 0)
     {
-        return std::atoi(argv[3]);
+        return Number(argv[3]);
     }
     return 0;
 }

@@ -73,6 +73,7 @@ TEST(Provider, ThreadsActForTheirOwnUsers)
     constexpr int kThreads = 8;
     constexpr int kCalls = 20;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::atomic<int> failures{0};
     for (int t = 0; t < kThreads; ++t)
     {

@@ -81,7 +81,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE putDocumentLocator(ISAXLocator* pLocator) override
     {
-        lines.push_back(pLocator ? L"locator" : L"no locator");
+        lines.emplace_back(pLocator ? L"locator" : L"no locator");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE startDocument() override { return Line(L"startDocument"); }
@@ -185,7 +185,7 @@ struct Parsed
     std::vector<std::wstring> lines;
 };
 
-Parsed ParseBytes(const std::string& bytes, ComPtr<RecordingHandler> handler = Make<RecordingHandler>())
+Parsed ParseBytes(const std::string& bytes, const ComPtr<RecordingHandler>& handler = Make<RecordingHandler>())
 {
     ComPtr<ISAXXMLReader> reader = NewReader();
     EXPECT_EQ(reader->putContentHandler(handler.Get()), S_OK);

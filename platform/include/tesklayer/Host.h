@@ -59,6 +59,8 @@ void SetDebugOutput(std::FILE* stream);
 // that is not a numbered log line), without its location and line end; empty when there was none since the
 // last Clear. It is what a filter reports when it fails on that thread.
 std::string LastErrorTextOfThread();
+// The first such text since the last Clear: where a failure began, when the texts after it only pass it on.
+std::string FirstErrorTextOfThread();
 void ClearErrorTextOfThread();
 
 // The Windows that the layer presents to the filters: what GetVersionExW and GetSystemDirectoryW answer, and the

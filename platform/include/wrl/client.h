@@ -23,6 +23,11 @@ public:
     {
         AddRefHeld();
     }
+    // Takes over the other's reference, as the same type's move does.
+    template <class U>
+    ComPtr(ComPtr<U>&& other) noexcept : m_pointer(other.Detach())
+    {
+    }
     ~ComPtr() { Reset(); }
 
     ComPtr& operator=(ComPtr other) noexcept
