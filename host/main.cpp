@@ -62,9 +62,7 @@ std::vector<std::string> SplitList(const std::string& list)
     return names;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Teskprint(int argc, char** argv)
 {
     CLI::App app{"Runs the driver's print filters on an XPS job."};
     host::JobSettings settings;
@@ -125,6 +123,7 @@ int main(int argc, char** argv)
     }
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write
+    std::signal(SIGXFSZ, SIG_IGN);  // and a file past the size limit as a full disk
 
     host::Job job(std::move(settings));
     std::atomic<bool> finished{false};
@@ -165,4 +164,25 @@ int main(int argc, char** argv)
         return kExitSignalBase + job.CancelSignal();
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // What escapes the job's own handling, such as a shortage of memory while the job is set up, still ends the
+    // run with a line and a failure status rather than an abort.
+    try
+    {
+        return Teskprint(argc, argv);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "teskprint: %s\n", e.what());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "teskprint: an unknown failure\n");
+    }
+    return kExitFailed;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -57,7 +58,7 @@ BmpFile::BmpFile(const std::string& path, std::int32_t width, std::int32_t heigh
     Put32(file + 2, static_cast<std::uint32_t>(fileBytes));
     Put32(file + 10, kFileHeaderBytes + kInfoHeaderBytes);  // where the pixels start
     std::uint8_t* info = file + kFileHeaderBytes;
-    const auto pixelsPerMetre = static_cast<std::uint32_t>(dpi / kMetresPerInch + 0.5);
+    const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(dpi / kMetresPerInch));
     Put32(info, kInfoHeaderBytes);
     Put32(info + 4, static_cast<std::uint32_t>(width));
     // A negative height: the first line in the file is the top of the page.
@@ -76,13 +77,14 @@ BmpFile::BmpFile(const std::string& path, std::int32_t width, std::int32_t heigh
 
 BmpFile::~BmpFile()
 {
+    // A file left unfinished is a failure already reported; closing and removing it can only tidy up.
     if (m_file)
     {
-        std::fclose(m_file);
+        static_cast<void>(std::fclose(m_file));
     }
     if (!m_finished)
     {
-        std::remove(m_path.c_str());
+        static_cast<void>(std::remove(m_path.c_str()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
 
 namespace host
@@ -20,6 +21,10 @@ public:
     HRESULT STDMETHODCALLTYPE Seek(LONGLONG, DWORD, ULONGLONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ReadBytes(void* pvBuffer, ULONG cbRequested, ULONG* pcbRead, BOOL* pbEndOfFile) override
     {
+        if (const HRESULT injected = CheckCall("Channel.ReadBytes"); FAILED(injected))
+        {
+            return injected;
+        }
         return m_channel->Read(pvBuffer, cbRequested, pcbRead, pbEndOfFile);
     }
 
@@ -34,6 +39,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE WriteBytes(const void* pvBuffer, ULONG cbBuffer, ULONG* pcbWritten) override
     {
+        if (const HRESULT injected = CheckCall("Channel.WriteBytes"); FAILED(injected))
+        {
+            return injected;
+        }
         return m_channel->Write(pvBuffer, cbBuffer, pcbWritten);
     }
     void STDMETHODCALLTYPE Close() override { m_channel->Close(); }

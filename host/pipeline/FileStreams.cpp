@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
 
 namespace host
@@ -18,12 +19,15 @@ namespace
 const HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 constexpr int kPollMilliseconds = 50;
 
+thread_local std::string t_outputFailure;
+
 HRESULT FromErrno(int error)
 {
     switch (error)
     {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // past the file size limit the process was given
             return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
         case EPIPE:
             return HRESULT_FROM_WIN32(ERROR_BROKEN_PIPE);
@@ -65,6 +69,10 @@ public:
         if (m_cancelled)
         {
             return kCancelled;
+        }
+        if (const HRESULT injected = CheckCall("InputFile.ReadBytes"); FAILED(injected))
+        {
+            return injected;
         }
         ULONG total = 0;
         while (total < cbRequested)
@@ -122,7 +130,10 @@ private:
 class FileWriter final : public ComObject<IPrintWriteStream>
 {
 public:
-    FileWriter(int descriptor, const std::atomic<bool>& cancelled) : m_descriptor(descriptor), m_cancelled(cancelled) {}
+    FileWriter(std::string name, int descriptor, const std::atomic<bool>& cancelled)
+        : m_name(std::move(name)), m_descriptor(descriptor), m_cancelled(cancelled)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE WriteBytes(const void* pvBuffer, ULONG cbBuffer, ULONG* pcbWritten) override
     {
@@ -137,6 +148,10 @@ public:
         if (cbBuffer > 0 && !pvBuffer)
         {
             return E_POINTER;
+        }
+        if (const HRESULT injected = CheckCall("OutputFile.WriteBytes"); FAILED(injected))
+        {
+            return injected;
         }
         ULONG total = 0;
         while (total < cbBuffer)
@@ -158,7 +173,9 @@ public:
             }
             if (count < 0)
             {
-                return FromErrno(errno);
+                const int error = errno;
+                t_outputFailure = m_name + ": cannot write: " + std::strerror(error);
+                return FromErrno(error);
             }
             total += static_cast<ULONG>(count);
             if (pcbWritten)
@@ -173,6 +190,7 @@ public:
     bool IsClosed() const { return m_closed; }
 
 private:
+    std::string m_name;
     int m_descriptor;
     std::atomic<bool> m_closed{false};
     const std::atomic<bool>& m_cancelled;
@@ -184,6 +202,16 @@ private:
 }
 
 }  // namespace
+
+std::string OutputFailureOfThread()
+{
+    return t_outputFailure;
+}
+
+void ClearOutputFailureOfThread()
+{
+    t_outputFailure.clear();
+}
 
 Microsoft::WRL::ComPtr<IPrintReadStream> OpenInputStream(const std::string& path, const std::atomic<bool>& cancelled)
 {
@@ -226,7 +254,7 @@ OutputFile::OutputFile(const std::string& path, const std::atomic<bool>& cancell
         }
         m_temporaryPath = name;
     }
-    m_stream = MakeObject<FileWriter>(m_descriptor, cancelled);
+    m_stream = MakeObject<FileWriter>(path == "-" ? std::string("stdout") : path, m_descriptor, cancelled);
 }
 
 OutputFile::~OutputFile()

@@ -10,6 +10,12 @@
 namespace host
 {
 
+// Why the last write to the job's output failed on this thread ("out.prn: cannot write: No space left on
+// device"), for the job's error line: the filter that wrote can only pass on an HRESULT. Empty when none failed
+// since the last Clear.
+std::string OutputFailureOfThread();
+void ClearOutputFailureOfThread();
+
 // Reads a file, or standard input for "-". Throws std::runtime_error naming the file when it cannot be opened.
 Microsoft::WRL::ComPtr<IPrintReadStream> OpenInputStream(const std::string& path, const std::atomic<bool>& cancelled);
 

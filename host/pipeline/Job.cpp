@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include <filterpipeline.h>
@@ -14,8 +15,11 @@
 #include <tesklayer/Host.h>
 #include <wrl/client.h>
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
+#include "com/HresultCode.h"
 #include "pipeline/ByteChannel.h"
+#include "pipeline/CheckedRasterization.h"
 #include "pipeline/FileStreams.h"
 #include "pipeline/FilterCatalog.h"
 #include "pipeline/JobFolder.h"
@@ -52,9 +56,8 @@ std::string HresultText(HRESULT hr)
             message.pop_back();
         }
     }
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
-    return message.empty() ? std::string("error ") + code : message + " (" + code + ")";
+    const std::string code = HresultCode(hr);
+    return message.empty() ? "error " + code : message + " (" + code + ")";
 }
 
 // The files of the driver folder are the driver's dependent files; its INI is the data file.
@@ -90,17 +93,27 @@ public:
     {
     }
 
-    HRESULT STDMETHODCALLTYPE RequestReader(void** ppIReader) override { return Hand(m_reader, ppIReader); }
-    HRESULT STDMETHODCALLTYPE RequestWriter(void** ppIWriter) override { return Hand(m_writer, ppIWriter); }
+    HRESULT STDMETHODCALLTYPE RequestReader(void** ppIReader) override
+    {
+        return Hand(m_reader, ppIReader, "Communicator.RequestReader");
+    }
+    HRESULT STDMETHODCALLTYPE RequestWriter(void** ppIWriter) override
+    {
+        return Hand(m_writer, ppIWriter, "Communicator.RequestWriter");
+    }
 
 private:
-    static HRESULT Hand(const ComPtr<IUnknown>& object, void** out)
+    static HRESULT Hand(const ComPtr<IUnknown>& object, void** out, const char* call)
     {
         if (!out)
         {
             return E_POINTER;
         }
         *out = nullptr;
+        if (const HRESULT injected = CheckCall(call); FAILED(injected))
+        {
+            return injected;
+        }
         if (!object)
         {
             return E_UNEXPECTED;
@@ -115,14 +128,26 @@ private:
     ComPtr<IUnknown> m_writer;
 };
 
+// How a filter words an HRESULT that has no text; such a line only passes on a failure explained before it.
+constexpr std::string_view kBareCode = "Unknown error 0x";
+
 // Why a filter failed, as the thread that ran it knows: a part that could not be read is the cause that matters,
-// then what the filter last wrote as an error, then its HRESULT.
+// or the job's output that could not be written, then what the filter last wrote as an error (or the first, when
+// the last is a bare code), then its HRESULT.
 std::string FailureOfThread(HRESULT hr)
 {
     std::string text = xps::LastReadFailureOfThread();
     if (text.empty())
     {
+        text = OutputFailureOfThread();
+    }
+    if (text.empty())
+    {
         text = tesklayer::LastErrorTextOfThread();
+    }
+    if (text.starts_with(kBareCode) && !tesklayer::FirstErrorTextOfThread().empty())
+    {
+        text = tesklayer::FirstErrorTextOfThread();
     }
     if (text.empty())
     {
@@ -343,7 +368,7 @@ struct Job::Impl
         tesklayer::AddJob(printer, record);
         bag = MakeObject<PropertyBag>();
         {
-            VARIANT value;
+            VARIANT value{};
             VariantInit(&value);
             value.vt = VT_BYREF;
             value.byref = printer;
@@ -359,12 +384,13 @@ struct Job::Impl
         if (!settings.fallback)
         {
             // A platform without the service (--fallback) simply lacks the property.
-            const ComPtr<IXpsRasterizationFactory> rasterization = render::CreateRasterizationFactory();
+            const ComPtr<IXpsRasterizationFactory> rasterization =
+                CheckedRasterization(render::CreateRasterizationFactory());
             if (!rasterization)
             {
                 throw std::bad_alloc();
             }
-            VARIANT value;
+            VARIANT value{};
             VariantInit(&value);
             value.vt = VT_UNKNOWN;
             value.punkVal = rasterization.Get();
@@ -374,7 +400,7 @@ struct Job::Impl
         {
             const ComPtr<IUnknown> userTicket =
                 MakeUserTicketFactory(ReadUserTicket(settings.driverFolder + "/" + kUserTicketFile));
-            VARIANT value;
+            VARIANT value{};
             VariantInit(&value);
             value.vt = VT_UNKNOWN;
             value.punkVal = userTicket.Get();
@@ -501,14 +527,14 @@ struct Job::Impl
                     ReaderOf(k).As(&source.stream);
                 }
                 const TicketOverlay* ticket = k == 0 ? overlay.get() : nullptr;
-                hostStages.push_back([this, source, ticket, k]
-                                     { Unpack(source, *folder, store, *links[k].parts, ticket); });
+                hostStages.emplace_back([this, source, ticket, k]
+                                        { Unpack(source, *folder, store, *links[k].parts, ticket); });
                 continue;
             }
             ComPtr<IPrintWriteStream> out;
             WriterOf(k).As(&out);
             const std::string who = filters[stages[k - 1].filter].description.name;
-            hostStages.push_back([this, out, who, k] { Pack(*links[k - 1].parts, *folder, *out.Get(), who); });
+            hostStages.emplace_back([this, out, who, k] { Pack(*links[k - 1].parts, *folder, *out.Get(), who); });
         }
         input.Reset();
         return hostStages;
@@ -541,6 +567,7 @@ struct Job::Impl
         LoadedFilter& loaded = filters[stages[k].filter];
         tesklayer::ClearErrorTextOfThread();
         xps::ClearReadFailureOfThread();
+        ClearOutputFailureOfThread();
         loaded.result = loaded.filter->StartOperation();
         if (FAILED(loaded.result))
         {
@@ -613,6 +640,9 @@ struct Job::Impl
         bag.Reset();
         input.Reset();
         links.clear();
+        // The job's own files go with the job, not with this object.
+        store.reset();
+        folder.reset();
         for (LoadedFilter& loaded : filters)
         {
             if (loaded.module)
@@ -655,14 +685,32 @@ void Job::Run()
 {
     Impl& job = *m_impl;
     job.ChooseStages(m_settings);
-    // A filter learns at its creation which Windows it runs on: --fallback presents one that predates the XPS
-    // rasterization service, so that the raster filter prints through the driver's rasteriser program.
-    tesklayer::PresentWindows(m_settings.fallback ? tesklayer::WindowsWithoutRasterizationService()
-                                                  : tesklayer::CurrentWindows());
-    job.LoadFilters(m_settings.driverFolder);
-    job.PublishProperties(m_settings);
-    job.OpenStreams(m_settings);
-    job.RunStages(job.InitializeStages(*this, m_settings));
+    {
+        // A filter learns at its creation which Windows it runs on: --fallback presents one that predates the XPS
+        // rasterization service, so that the raster filter prints through the driver's rasteriser program. The
+        // platform presents one Windows to the whole process, so jobs side by side create their filters in turn.
+        static std::mutex creating;
+        std::lock_guard lock(creating);
+        tesklayer::PresentWindows(m_settings.fallback ? tesklayer::WindowsWithoutRasterizationService()
+                                                      : tesklayer::CurrentWindows());
+        job.LoadFilters(m_settings.driverFolder);
+    }
+    try
+    {
+        job.PublishProperties(m_settings);
+        job.OpenStreams(m_settings);
+        job.RunStages(job.InitializeStages(*this, m_settings));
+    }
+    catch (...)
+    {
+        // A job that could not even start still leaves nothing behind.
+        if (job.output)
+        {
+            job.output->Discard();
+        }
+        job.Release();
+        throw;
+    }
 
     // A signal comes first: what failed after it failed because the job was being stopped.
     const bool signalled = m_cancelSignal.load() != 0 || (job.Cancelled() && !job.failure);
@@ -673,7 +721,15 @@ void Job::Run()
         throw signalled ? JobError("teskprint", "cancelled") : JobError(job.failure->first, job.failure->second);
     }
     job.Release();
-    job.output->Commit();
+    try
+    {
+        job.output->Commit();
+    }
+    catch (...)
+    {
+        job.output->Discard();
+        throw;
+    }
 }
 
 }  // namespace host

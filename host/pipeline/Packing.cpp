@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "com/HresultCode.h"
 #include "pipeline/Job.h"
 #include "xps/PackageError.h"
 #include "xps/PackageReader.h"
@@ -41,13 +42,6 @@ private:
     int m_descriptor;
 };
 
-std::string HresultCode(HRESULT hr)
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
-    return code;
-}
-
 [[noreturn]] void Cancelled()
 {
     throw JobError("teskprint", "cancelled");
@@ -55,7 +49,7 @@ std::string HresultCode(HRESULT hr)
 
 std::string Spool(IPrintReadStream& stream, JobFolder& folder, const std::string& who)
 {
-    const std::string path = folder.NewName("package");
+    std::string path = folder.NewName("package");
     const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (file.Get() < 0)
     {

@@ -1,5 +1,6 @@
 #include "pipeline/PartChannel.h"
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
 #include "xps/PackageError.h"
 #include "xps/PartName.h"
@@ -17,7 +18,14 @@ class Provider final : public ComObject<IXpsDocumentProvider>
 public:
     explicit Provider(std::shared_ptr<PartChannel> channel) : m_channel(std::move(channel)) {}
 
-    HRESULT STDMETHODCALLTYPE GetXpsPart(IUnknown** ppIXpsPart) override { return m_channel->Pop(ppIXpsPart); }
+    HRESULT STDMETHODCALLTYPE GetXpsPart(IUnknown** ppIXpsPart) override
+    {
+        if (const HRESULT injected = CheckCall("Provider.GetXpsPart"); FAILED(injected))
+        {
+            return injected;
+        }
+        return m_channel->Pop(ppIXpsPart);
+    }
 
 private:
     std::shared_ptr<PartChannel> m_channel;
@@ -31,25 +39,26 @@ public:
     {
     }
 
-    HRESULT STDMETHODCALLTYPE SendXpsUnknown(IUnknown* pUnknown) override { return m_channel->Push(pUnknown); }
-    HRESULT STDMETHODCALLTYPE SendXpsDocument(IXpsDocument* pIXpsDocument) override
-    {
-        return m_channel->Push(pIXpsDocument);
-    }
+    HRESULT STDMETHODCALLTYPE SendXpsUnknown(IUnknown* pUnknown) override { return Send(pUnknown); }
+    HRESULT STDMETHODCALLTYPE SendXpsDocument(IXpsDocument* pIXpsDocument) override { return Send(pIXpsDocument); }
     HRESULT STDMETHODCALLTYPE SendFixedDocumentSequence(IFixedDocumentSequence* pIFixedDocumentSequence) override
     {
-        return m_channel->Push(pIFixedDocumentSequence);
+        return Send(pIFixedDocumentSequence);
     }
     HRESULT STDMETHODCALLTYPE SendFixedDocument(IFixedDocument* pIFixedDocument) override
     {
-        return m_channel->Push(pIFixedDocument);
+        return Send(pIFixedDocument);
     }
     HRESULT STDMETHODCALLTYPE SendFixedPage(IFixedPage* pIFixedPage) override
     {
-        return m_channel->Push(static_cast<IPartBase*>(pIFixedPage));
+        return Send(static_cast<IPartBase*>(pIFixedPage));
     }
     HRESULT STDMETHODCALLTYPE CloseSender() override
     {
+        if (const HRESULT injected = CheckCall("Consumer.CloseSender"); FAILED(injected))
+        {
+            return injected;
+        }
         m_channel->Close();
         return S_OK;
     }
@@ -62,6 +71,10 @@ public:
         }
         *ppNewObject = nullptr;
         *ppWriteStream = nullptr;
+        if (const HRESULT injected = CheckCall("Consumer.GetNewEmptyPart"); FAILED(injected))
+        {
+            return injected;
+        }
         std::string name;
         try
         {
@@ -75,6 +88,15 @@ public:
     }
 
 private:
+    HRESULT Send(IUnknown* part)
+    {
+        if (const HRESULT injected = CheckCall("Consumer.Send"); FAILED(injected))
+        {
+            return injected;
+        }
+        return m_channel->Push(part);
+    }
+
     std::shared_ptr<PartChannel> m_channel;
     std::shared_ptr<xps::PartStore> m_store;
 };

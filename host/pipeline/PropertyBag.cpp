@@ -1,4 +1,5 @@
 #include "pipeline/PropertyBag.h"
+#include "com/CallHook.h"
 
 namespace host
 {
@@ -17,7 +18,7 @@ HRESULT STDMETHODCALLTYPE PropertyBag::AddProperty(const wchar_t* pszName, const
     {
         return E_POINTER;
     }
-    VARIANT copy;
+    VARIANT copy{};
     VariantInit(&copy);
     const HRESULT hr = VariantCopy(&copy, pVar);
     if (FAILED(hr))
@@ -41,6 +42,10 @@ HRESULT STDMETHODCALLTYPE PropertyBag::GetProperty(const wchar_t* pszName, VARIA
         return E_POINTER;
     }
     VariantInit(pVar);
+    if (const HRESULT injected = CheckCall("PropertyBag.GetProperty"); FAILED(injected))
+    {
+        return injected;
+    }
     std::lock_guard lock(m_mutex);
     const auto found = m_values.find(pszName);
     if (found == m_values.end())

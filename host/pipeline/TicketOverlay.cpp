@@ -6,6 +6,7 @@
 #include <prntvpt.h>
 
 #include "com/ComObject.h"
+#include "com/HresultCode.h"
 #include "pipeline/Job.h"
 #include "xps/Limits.h"
 #include "xps/PartContent.h"
@@ -120,7 +121,13 @@ void TicketOverlay::Apply(IFixedDocumentSequence* sequence) const
     ComPtr<IPartPrintTicket> own;
     std::string base = kEmptyTicket;
     std::string name = "/Metadata/" + std::string(kOverlayLeaf);
-    if (SUCCEEDED(sequence->GetPrintTicket(&own)) && own)
+    // A sequence without a ticket answers "not found"; any other failure would lay the ticket over nothing.
+    const HRESULT found = sequence->GetPrintTicket(&own);
+    if (FAILED(found) && found != HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
+    {
+        throw JobError("teskprint", "cannot read the job's own ticket: error " + HresultCode(found));
+    }
+    if (own)
     {
         base = TicketBytes(*own.Get(), m_path);
         const std::string ownName = xps::NameOfPart(own.Get());
@@ -141,10 +148,8 @@ void TicketOverlay::Apply(IFixedDocumentSequence* sequence) const
     SysFreeString(message);
     if (FAILED(hr))
     {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
         throw JobError(m_path, "not a print ticket that can be laid over the job's: " +
-                                   (reason.empty() ? std::string("error ") + code : reason));
+                                   (reason.empty() ? "error " + HresultCode(hr) : reason));
     }
     const auto merged =
         MakeObject<xps::TicketPart>(name, xps::MakeMemoryContent(BytesOf(*result.Get())), Compression_Normal);

@@ -2,6 +2,7 @@
 
 #include <filterpipeline.h>
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
 #include "xps/PartContent.h"
 #include "xps/PartStreams.h"
@@ -21,6 +22,11 @@ public:
         if (!ppStream)
         {
             return E_POINTER;
+        }
+        *ppStream = nullptr;
+        if (const HRESULT injected = CheckCall("UserTicket.GetStream"); FAILED(injected))
+        {
+            return injected;
         }
         *ppStream = xps::MakeReadStream(m_ticket).Detach();
         return S_OK;

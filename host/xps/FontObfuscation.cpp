@@ -12,23 +12,6 @@ namespace
 constexpr std::size_t kObfuscatedBytes = 32;
 constexpr std::size_t kGuidDigits = 32;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 class ObfuscatedContent final : public PartContent
 {
 public:
@@ -87,7 +70,7 @@ std::optional<ObfuscationKey> ObfuscationKeyOf(std::string_view partName)
     for (std::size_t i = 0; i < leaf.size(); ++i)
     {
         const bool dash = i == kDashes[0] || i == kDashes[1] || i == kDashes[2] || i == kDashes[3];
-        if (dash != (leaf[i] == '-') || (!dash && HexDigit(leaf[i]) < 0))
+        if (dash != (leaf[i] == '-') || (!dash && HexValue(leaf[i]) < 0))
         {
             return std::nullopt;
         }
@@ -100,7 +83,7 @@ std::optional<ObfuscationKey> ObfuscationKeyOf(std::string_view partName)
     ObfuscationKey key{};
     for (std::size_t i = 0; i < key.size(); ++i)
     {
-        key[key.size() - 1 - i] = static_cast<std::uint8_t>(HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]));
+        key[key.size() - 1 - i] = static_cast<std::uint8_t>(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
     }
     return key;
 }

@@ -1,5 +1,6 @@
-// Every limit that the host puts on a package it reads, in one place. A package beyond one of them is refused
-// with a line that names the limit, never read in part.
+// Every limit that the host puts on a package it reads. A package beyond one of them is refused with a line that
+// names the limit, never read in part. The Limits section of docs/architecture.md states these together with the
+// limits of the layer, the renderer and the codecs.
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@ namespace host::xps
 namespace
 {
 
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 enum class Encoding
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "com/HresultCode.h"
 #include "xps/FontObfuscation.h"
 #include "xps/PackageError.h"
 #include "xps/PartName.h"
@@ -26,13 +27,6 @@ constexpr char kDefaultSequenceName[] = "/FixedDocumentSequence.fdseq";
 constexpr char kFallbackContentType[] = "application/octet-stream";
 // Entries carry one fixed time, so that the same job gives the same package.
 constexpr time_t kEntryTime = 315619200;  // 1980-01-02
-
-std::string HresultCode(HRESULT hr)
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
-    return code;
-}
 
 std::string Lower(std::string_view text)
 {
@@ -317,7 +311,7 @@ std::string ContentTypeOf(IUnknown* part, std::string fallback)
     ComPtr<IHostPart> host;
     if (SUCCEEDED(part->QueryInterface(__uuidof(IHostPart), reinterpret_cast<void**>(&host))))
     {
-        const std::string type = host->HostContentType();
+        std::string type = host->HostContentType();
         if (!type.empty())
         {
             return type;

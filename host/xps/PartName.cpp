@@ -10,23 +10,6 @@ namespace host::xps
 namespace
 {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string Shown(std::string_view name)
 {
     return "\"" + std::string(name.substr(0, kMaxNameLength)) + "\"";
@@ -70,6 +53,23 @@ std::string Normalize(std::string_view path, std::string_view reference)
 }
 
 }  // namespace
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
 
 std::string ResolveReference(std::string_view sourceName, std::string_view reference)
 {

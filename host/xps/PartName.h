@@ -28,6 +28,10 @@ std::string RelationshipsName(std::string_view name);
 // The extension after the last dot of the last segment, without the dot; empty when there is none.
 std::string_view ExtensionOf(std::string_view name);
 
+// The value of a hexadecimal digit of either case, as percent-encoding and font names write them; -1 for another
+// character.
+int HexValue(char c);
+
 // Names travel to the filters as wide text.
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);

@@ -51,7 +51,7 @@ public:
 private:
     explicit PartStore(int descriptor) : m_descriptor(descriptor) {}
 
-    static constexpr std::size_t kChunkBytes = 64 * 1024;
+    static constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
     int m_descriptor;
     std::mutex m_mutex;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "com/CallHook.h"
 #include "com/ComObject.h"
 #include "xps/PackageError.h"
 
@@ -11,7 +12,7 @@ namespace host::xps
 namespace
 {
 
-constexpr std::size_t kSkipBytes = 64 * 1024;
+constexpr std::size_t kSkipBytes = std::size_t{64} * 1024;
 
 thread_local std::string t_readFailure;
 
@@ -68,6 +69,10 @@ public:
             return E_POINTER;
         }
         *pcbRead = 0;
+        if (const HRESULT injected = CheckCall("PartStream.ReadBytes"); FAILED(injected))
+        {
+            return injected;
+        }
         std::lock_guard lock(m_mutex);
         try
         {
@@ -144,7 +149,7 @@ private:
 class WriteStream final : public ComObject<IPrintWriteStream>
 {
 public:
-    WriteStream(std::shared_ptr<PartStore> store, ContentSink closed)
+    WriteStream(const std::shared_ptr<PartStore>& store, ContentSink closed)
         : m_writer(store->NewWriter()), m_closed(std::move(closed))
     {
     }
@@ -158,6 +163,10 @@ public:
         if (cbBuffer > 0 && !pvBuffer)
         {
             return E_POINTER;
+        }
+        if (const HRESULT injected = CheckCall("PartStream.WriteBytes"); FAILED(injected))
+        {
+            return injected;
         }
         std::lock_guard lock(m_mutex);
         if (!m_writer)
@@ -229,9 +238,9 @@ Microsoft::WRL::ComPtr<IPrintReadStream> MakeReadStream(std::shared_ptr<const Pa
     return MakeObject<ReadStream>(std::move(content));
 }
 
-Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(std::shared_ptr<PartStore> store, ContentSink closed)
+Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(const std::shared_ptr<PartStore>& store, ContentSink closed)
 {
-    return MakeObject<WriteStream>(std::move(store), std::move(closed));
+    return MakeObject<WriteStream>(store, std::move(closed));
 }
 
 }  // namespace host::xps

@@ -24,6 +24,6 @@ void ClearReadFailureOfThread();
 
 // Receives the new content, or null when the store could not keep the bytes.
 using ContentSink = std::function<void(std::shared_ptr<const PartContent>)>;
-Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(std::shared_ptr<PartStore> store, ContentSink closed);
+Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(const std::shared_ptr<PartStore>& store, ContentSink closed);
 
 }  // namespace host::xps

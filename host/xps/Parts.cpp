@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "com/CallHook.h"
 #include "xps/PackageError.h"
 #include "xps/PartName.h"
 #include "xps/PartStreams.h"
@@ -28,13 +29,17 @@ HRESULT HandText(const std::string& text, BSTR* out)
 }
 
 template <class T>
-HRESULT HandOut(const ComPtr<T>& object, T** out)
+HRESULT HandOut(const ComPtr<T>& object, T** out, const char* call)
 {
     if (!out)
     {
         return E_POINTER;
     }
     *out = nullptr;
+    if (const HRESULT injected = CheckCall(call); FAILED(injected))
+    {
+        return injected;
+    }
     if (!object)
     {
         return kNotFound;
@@ -136,6 +141,10 @@ HRESULT STDMETHODCALLTYPE PartObject<I>::GetStream(IPrintReadStream** ppStream)
         return E_POINTER;
     }
     *ppStream = nullptr;
+    if (const HRESULT injected = CheckCall("Part.GetStream"); FAILED(injected))
+    {
+        return injected;
+    }
     const auto content = Content();
     if (!content)
     {
@@ -276,7 +285,7 @@ HRESULT STDMETHODCALLTYPE ThumbnailPart::SetThumbnailContent(BSTR pContentType)
 HRESULT STDMETHODCALLTYPE PagePart::GetPrintTicket(IPartPrintTicket** ppPrintTicket)
 {
     std::lock_guard lock(m_mutex);
-    return HandOut(m_ticket, ppPrintTicket);
+    return HandOut(m_ticket, ppPrintTicket, "Part.GetPrintTicket");
 }
 
 HRESULT STDMETHODCALLTYPE PagePart::GetPagePart(const wchar_t* uri, IUnknown** ppUnk)
@@ -286,6 +295,10 @@ HRESULT STDMETHODCALLTYPE PagePart::GetPagePart(const wchar_t* uri, IUnknown** p
         return E_POINTER;
     }
     *ppUnk = nullptr;
+    if (const HRESULT injected = CheckCall("Page.GetPagePart"); FAILED(injected))
+    {
+        return injected;
+    }
     std::string key;
     try
     {
@@ -319,6 +332,10 @@ HRESULT STDMETHODCALLTYPE PagePart::GetWriteStream(IPrintWriteStream** ppWriteSt
         return E_POINTER;
     }
     *ppWriteStream = nullptr;
+    if (const HRESULT injected = CheckCall("Page.GetWriteStream"); FAILED(injected))
+    {
+        return injected;
+    }
     // The stream keeps the page alive until it is closed, so that what it collects always has a page to go to.
     ComPtr<PagePart> self(this);
     try
@@ -423,7 +440,7 @@ template <class I>
 HRESULT STDMETHODCALLTYPE TicketHolder<I>::GetPrintTicket(IPartPrintTicket** ppPrintTicket)
 {
     std::lock_guard lock(m_mutex);
-    return HandOut(m_ticket, ppPrintTicket);
+    return HandOut(m_ticket, ppPrintTicket, "Part.GetPrintTicket");
 }
 
 template <class I>
@@ -440,7 +457,7 @@ template class TicketHolder<IFixedDocumentSequence>;
 HRESULT STDMETHODCALLTYPE XpsDocumentPart::GetThumbnail(IPartThumbnail** ppThumbnail)
 {
     std::lock_guard lock(m_mutex);
-    return HandOut(m_thumbnail, ppThumbnail);
+    return HandOut(m_thumbnail, ppThumbnail, "Part.GetThumbnail");
 }
 
 HRESULT STDMETHODCALLTYPE XpsDocumentPart::SetThumbnail(IPartThumbnail* pThumbnail)

@@ -142,7 +142,7 @@ std::shared_ptr<ZipArchive> ZipArchive::Open(const std::string& path)
     zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
     if (!source)
     {
-        std::fclose(file);
+        static_cast<void>(std::fclose(file));  // read only: its closing cannot lose anything
         throw PackageError("cannot read: " + ErrorText(error));
     }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);

@@ -139,6 +139,10 @@ void LogOutputXpsFilter::Run()
     GetWriter(writer.ReleaseAndGetAddressOf());
 
     const std::wstring spoolFile = ChooseSpoolFile(GetDriverInfo().GetLogOutputFormat());
+    {
+        std::lock_guard lock(m_spoolFileMutex);
+        m_spoolFile = spoolFile;
+    }
     try
     {
         CopyThrough(reader.Get(), writer.Get(), spoolFile);
@@ -225,10 +229,11 @@ void LogOutputXpsFilter::Cleanup()
     {
         return;  // a kept copy
     }
-    ATL::CComVariant name;
-    if (SUCCEEDED(m_pPropertyBag->GetProperty(kSpoolFileProperty, &name)) && name.vt == VT_BSTR && name.bstrVal)
+    // The name Run chose, not the property: the property bag may fail to answer, and the copy must go anyway.
+    std::lock_guard lock(m_spoolFileMutex);
+    if (!m_spoolFile.empty())
     {
-        DeleteFileW(name.bstrVal);
+        DeleteFileW(m_spoolFile.c_str());
     }
 }
 

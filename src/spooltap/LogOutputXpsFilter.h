@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "utility/ModuleLockCount.h"
@@ -26,6 +27,8 @@ private:
     void CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, const std::wstring& spoolFile);
 
     base::utility::ModuleLock m_moduleLock;
+    std::mutex m_spoolFileMutex;  // Cleanup may come on another thread while Run still works
+    std::wstring m_spoolFile;     // the copy's name, once Run has chosen it
 };
 
 }  // namespace spooltap

@@ -24,7 +24,7 @@ const std::string kFontName = "Resources/Fonts/0EB5D33C-5E4A-4F5F-9AF1-AA81F12D2
 // A driver folder with the driver's files and the pass-through filter.
 fs::path TestDriver()
 {
-    const fs::path folder = FreshFolder("driver");
+    fs::path folder = FreshFolder("driver");
     for (const auto& entry : fs::directory_iterator(DRIVER_FOLDER))
     {
         fs::create_symlink(entry.path(), folder / entry.path().filename());
@@ -137,7 +137,7 @@ std::vector<ZipEntry> OpenXpsPackage()
     std::vector<ZipEntry> entries = ShapesPackage({2});
     for (ZipEntry& entry : entries)
     {
-        for (std::size_t at; (at = entry.bytes.find(xps)) != std::string::npos;)
+        for (std::size_t at = 0; (at = entry.bytes.find(xps)) != std::string::npos;)
         {
             entry.bytes.replace(at, xps.size(), open);
         }
@@ -422,7 +422,7 @@ TEST_F(PartsRoad, MemoryDoesNotGrowWithThePagesOfAJob)
                 entry.bytes = shape.substr(0, body);
             }
         }
-        const fs::path input = m_folder / ("pages-" + std::to_string(pages) + ".xps");
+        fs::path input = m_folder / ("pages-" + std::to_string(pages) + ".xps");
         WriteZip(input, entries);
         return input;
     };
@@ -436,7 +436,7 @@ TEST_F(PartsRoad, MemoryDoesNotGrowWithThePagesOfAJob)
         EXPECT_EQ(printed.report.size(), 2 * (static_cast<std::size_t>(jobs[i].first) + 3));  // two filters report
         peak[i] = printed.run.peakKilobytes;
     }
-    EXPECT_LT(peak[1], peak[0] + 16 * 1024) << "10 pages: " << peak[0] << " kB, 300 pages: " << peak[1] << " kB";
+    EXPECT_LT(peak[1], peak[0] + 16L * 1024) << "10 pages: " << peak[0] << " kB, 300 pages: " << peak[1] << " kB";
 }
 
 // Our own sample job, zipped by another tool (with data descriptors), fonts and all.

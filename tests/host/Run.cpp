@@ -1,20 +1,19 @@
 #include "Run.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace testing_support
 {
@@ -25,43 +24,83 @@ RunResult RunTeskprint(const RunOptions& options)
     std::vector<std::string> arguments{TESKPRINT};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
     {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> environment;
+    // The options' variables replace this process's own of the same name.
+    std::vector<std::string> environment = options.environment;
     for (char** entry = environ; *entry; ++entry)
     {
-        environment.emplace_back(*entry);
+        const std::string_view variable(*entry);
+        const auto sameName = [&](const std::string& given)
+        { return given.substr(0, given.find('=')) == variable.substr(0, variable.find('=')); };
+        if (std::none_of(options.environment.begin(), options.environment.end(), sameName))
+        {
+            environment.emplace_back(variable);
+        }
     }
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment)
     {
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!options.standardInput.empty())
+    // Everything the child needs is made before the fork: after it, the child only opens, duplicates, limits and
+    // runs, which is all a forked copy of a threaded process may do.
+    const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int input = options.standardInput.empty() ? -1 : ::open(options.standardInput.c_str(), O_RDONLY | O_CLOEXEC);
+    int output = -1;
+    if (!options.standardOutput.empty())
     {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.standardInput.c_str(), O_RDONLY, 0);
+        output = ::open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
-    pid_t child = 0;
-    RunResult result;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    int pipeEnds[2] = {-1, -1};
+    if (options.closedOutputPipe && ::pipe2(pipeEnds, O_CLOEXEC) == 0)
     {
-        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[0]);
+        output = pipeEnds[1];
+    }
+    const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+    RunResult result;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::dup2(errors, STDERR_FILENO);
+        if (input >= 0)
+        {
+            ::dup2(input, STDIN_FILENO);
+        }
+        if (output >= 0)
+        {
+            ::dup2(output, STDOUT_FILENO);
+        }
+        if (options.fileSizeLimit > 0)
+        {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    for (const int descriptor : {errors, input, output})
+    {
+        if (descriptor >= 0)
+        {
+            ::close(descriptor);
+        }
+    }
+    if (child < 0)
+    {
         return result;
     }
-    posix_spawn_file_actions_destroy(&actions);
     if (options.signalAfterMilliseconds > 0)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.signalAfterMilliseconds));
-        ::kill(child, SIGTERM);
+        ::kill(child, options.signal);
     }
     int status = 0;
     rusage usage{};
@@ -78,9 +117,29 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string WithoutDateAndTime(const std::string& bytes)
+{
+    static const std::regex stamp("@PJL COMMENT (DATE|TIME)=[0-9/:]*\r\n");
+    return std::regex_replace(bytes, stamp, "@PJL COMMENT $1=\r\n");
+}
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& folders)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::path& folder : folders)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::filesystem::path FreshFolder(const std::string& name)

@@ -1,6 +1,7 @@
 // Runs teskprint as a user would, and what it left behind.
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,13 +23,21 @@ struct RunOptions
     std::vector<std::string> arguments;
     std::string standardInput;             // a file to read standard input from, if any
     std::vector<std::string> environment;  // NAME=value, added to this process's own
-    int signalAfterMilliseconds = 0;       // send SIGTERM after this long, if not 0
+    int signalAfterMilliseconds = 0;       // send `signal` after this long, if not 0
+    int signal = SIGTERM;
+    std::string standardOutput;     // a file to write standard output to, if any
+    bool closedOutputPipe = false;  // standard output is a pipe that nobody reads
+    long fileSizeLimit = 0;         // the most bytes that any file the run writes may hold, if not 0
 };
 
 RunResult RunTeskprint(const RunOptions& options);
 
 std::string ReadFile(const std::filesystem::path& path);
+// A printer stream with its header's date and time blanked: nothing else may differ between two runs of a job.
+std::string WithoutDateAndTime(const std::string& bytes);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The names of what the folders hold, sorted: what a job left behind.
+std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& folders);
 // A fresh, empty folder of the test's own.
 std::filesystem::path FreshFolder(const std::string& name);
 

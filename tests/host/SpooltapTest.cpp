@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // A driver folder holding the spool filter and, when given, this INI text.
 fs::path DriverWith(const std::optional<std::string>& ini)
 {
-    const fs::path folder = FreshFolder("driver");
+    fs::path folder = FreshFolder("driver");
     fs::create_symlink(fs::path(DRIVER_FOLDER) / "spooltap.so", folder / "spooltap.so");
     if (ini)
     {
@@ -148,7 +148,7 @@ TEST(Spooltap, CopiesAGigabyteInConstantMemory)
 
 TEST(Spooltap, LetsItsLibraryUnloadAfterTheJob)
 {
-    const HMODULE module = LoadLibraryW(tesklayer::WidePath(std::string(DRIVER_FOLDER) + "/spooltap.so").c_str());
+    HMODULE module = LoadLibraryW(tesklayer::WidePath(std::string(DRIVER_FOLDER) + "/spooltap.so").c_str());
     ASSERT_NE(module, nullptr);
     using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
     using CanUnloadNow = HRESULT (*)();
@@ -167,9 +167,9 @@ TEST(Spooltap, LetsItsLibraryUnloadAfterTheJob)
         tesklayer::PrinterRecord record;
         record.dataFile = tesklayer::WidePath(DriverWith("[Debug]\nLogOutput=\n").string()) + L"/tesk.ini";
         record.dependentFiles = {record.dataFile};
-        const HANDLE printer = tesklayer::OpenPrinter(record);
+        HANDLE printer = tesklayer::OpenPrinter(record);
         FakePropertyBag bag;
-        VARIANT handle;
+        VARIANT handle{};
         VariantInit(&handle);
         handle.vt = VT_BYREF;
         handle.byref = printer;

@@ -23,25 +23,12 @@ const char kContentTypes[] =
     "<Default Extension=\"png\" ContentType=\"image/png\"/>"
     "</Types>";
 
-std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget)
-{
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    int id = 0;
-    for (const auto& [type, target] : typeAndTarget)
-    {
-        text += "<Relationship Id=\"R" + std::to_string(id++) + "\" Type=\"" + type + "\" Target=\"" + target + "\"/>";
-    }
-    return text + "</Relationships>";
-}
-
 const std::string kXps = "http://schemas.microsoft.com/xps/2005/06";
 
 // The bytes of an entry made as the archive is written.
 struct Generated
 {
-    const ZipEntry* entry;
+    const ZipEntry* entry = nullptr;
     std::uint64_t position = 0;
 
     std::uint64_t Size() const
@@ -104,6 +91,25 @@ zip_int64_t Generate(void* state, void* data, zip_uint64_t length, zip_source_cm
 
 }  // namespace
 
+std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 0;
+    for (const auto& [type, target] : typeAndTarget)
+    {
+        text.append("<Relationship Id=\"R")
+            .append(std::to_string(id++))
+            .append("\" Type=\"")
+            .append(type)
+            .append("\" Target=\"")
+            .append(target)
+            .append("\"/>");
+    }
+    return text + "</Relationships>";
+}
+
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries)
 {
     std::filesystem::remove(path);
@@ -146,7 +152,7 @@ std::string ReadZipEntry(const std::filesystem::path& package, const std::string
     if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0))
     {
         char buffer[4096];
-        for (zip_int64_t count; (count = zip_fread(file, buffer, sizeof buffer)) > 0;)
+        for (zip_int64_t count = 0; (count = zip_fread(file, buffer, sizeof buffer)) > 0;)
         {
             bytes.append(buffer, static_cast<std::size_t>(count));
         }

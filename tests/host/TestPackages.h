@@ -24,6 +24,8 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& en
 // One entry's bytes, as the archive holds them; empty when there is no such entry.
 std::string ReadZipEntry(const std::filesystem::path& package, const std::string& name);
 
+// A part's relationships, given as (type, target) pairs.
+std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget);
 // A page of coloured rectangles, Width x Height in 1/96 inch, that needs no resource.
 std::string ShapesPage(int seed, const std::string& namespaceUri = "http://schemas.microsoft.com/xps/2005/06");
 // A print ticket choosing one option of one feature.

@@ -93,7 +93,7 @@ std::vector<std::string> Walk(const fs::path& package, const std::shared_ptr<xps
         ComPtr<IXpsDocument> xpsDocument;
         if (SUCCEEDED(part.As(&xpsDocument)))
         {
-            lines.push_back("package");
+            lines.emplace_back("package");
         }
         else if (SUCCEEDED(part.As(&sequence)))
         {
@@ -159,8 +159,7 @@ TEST_F(XpsPackage, HandsOutPartsInDocumentOrderWithTheirTickets)
               (std::vector<std::string>{
                   "package",
                   "sequence /FixedDocumentSequence.fdseq /Metadata/Job_PT.xml",
-                  "document /Documents/1/FixedDocument.fdoc "
-                  "/Documents/1/Metadata/Document_PT.xml",
+                  "document /Documents/1/FixedDocument.fdoc /Documents/1/Metadata/Document_PT.xml",
                   "page /Documents/1/Pages/1.fpage /Documents/1/Metadata/Page1_PT.xml",
                   "page /Documents/1/Pages/2.fpage -",
                   "document /Documents/2/FixedDocument.fdoc -",

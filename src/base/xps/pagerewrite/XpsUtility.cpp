@@ -1,7 +1,5 @@
 #include "xps/pagerewrite/XpsUtility.h"
 
-#include <atomic>
-
 #include "exception/Check.h"
 
 namespace base::xps
@@ -9,7 +7,9 @@ namespace base::xps
 
 std::uint32_t XpsUtility::NextPartNumber()
 {
-    static std::atomic<std::uint32_t> counter{0};
+    // A filter runs each job on a thread of its own, so a count per thread numbers each job's new parts from 1,
+    // whatever other jobs the process runs before or beside it.
+    thread_local std::uint32_t counter = 0;
     return ++counter;
 }
 

@@ -1,0 +1,107 @@
+// Input that no printer could print is refused through the whole chain with one clear line: markup nested past any
+// reason, a page with no size or an absurd one, a font or an image that is missing or cannot be decoded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "Run.h"
+#include "TestPackages.h"
+
+namespace
+{
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+const std::string kXps = "http://schemas.microsoft.com/xps/2005/06";
+const std::string kPageName = "Documents/1/Pages/1.fpage";
+
+std::string Page(const std::string& width, const std::string& height, const std::string& content)
+{
+    return "<FixedPage xmlns=\"" + kXps + "\" Width=\"" + width + "\" Height=\"" + height + "\" xml:lang=\"en\">" +
+           content + "</FixedPage>";
+}
+
+// A package of one page, the given markup, and the given resources, each named on the page as required.
+std::vector<ZipEntry> OnePage(const std::string& markup, const std::vector<ZipEntry>& resources = {})
+{
+    std::vector<ZipEntry> entries = ShapesPackage({1});
+    std::vector<std::pair<std::string, std::string>> required;
+    for (ZipEntry& entry : entries)
+    {
+        if (entry.name == kPageName)
+        {
+            entry.bytes = markup;
+        }
+    }
+    for (const ZipEntry& resource : resources)
+    {
+        entries.push_back(resource);
+        required.emplace_back(kXps + "/required-resource", "/" + resource.name);
+    }
+    if (!required.empty())
+    {
+        // The page's relationships already name its ticket.
+        std::erase_if(entries,
+                      [](const ZipEntry& entry) { return entry.name == "Documents/1/Pages/_rels/1.fpage.rels"; });
+        required.emplace_back(kXps + "/printticket", "../Metadata/Page1_PT.xml");
+        entries.push_back({"Documents/1/Pages/_rels/1.fpage.rels", Relationships(required)});
+    }
+    return entries;
+}
+
+std::string Square(const std::string& fill)
+{
+    return "<Path Data=\"M 10,10 L 110,10 110,110 10,110 Z\"" + fill + "</Path>";
+}
+
+TEST(BadInput, IsRefusedWithOneClearLine)
+{
+    constexpr int kDepth = 100'000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        deep += "<Canvas>";
+    }
+    for (int i = 0; i < kDepth; ++i)
+    {
+        deep += "</Canvas>";
+    }
+    const std::string glyphs =
+        "<Glyphs FontUri=\"/Resources/Fonts/missing.ttf\" FontRenderingEmSize=\"12\" "
+        "OriginX=\"10\" OriginY=\"20\" UnicodeString=\"Hi\" Fill=\"#FF000000\"/>";
+    const std::string image = Square(
+        "><Path.Fill><ImageBrush ImageSource=\"/Resources/Images/broken.png\" Viewbox=\"0,0,10,10\" "
+        "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill>");
+    const struct
+    {
+        const char* name;
+        std::vector<ZipEntry> package;
+        const char* cause;  // what the line must say
+    } kCases[] = {
+        {"nested 100,000 deep", OnePage(Page("400", "300", deep)), "nests too deep"},
+        {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
+        {"a page of size 1e30", OnePage(Page("1e30", "1e30", "")), "size"},
+        {"a missing font", OnePage(Page("400", "300", glyphs)), "missing.ttf"},
+        {"an undecodable image",
+         OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"}}),
+         "image"},
+    };
+    const fs::path folder = FreshFolder("jobs");
+    for (const auto& [name, package, cause] : kCases)
+    {
+        SCOPED_TRACE(name);
+        WriteZip(folder / "in.xps", package);
+        const auto started = std::chrono::steady_clock::now();
+        RunOptions options({(folder / "in.xps").string(), "-o", (folder / "out").string()});
+        options.environment = {"TMPDIR=" + folder.string()};
+        const RunResult result = RunTeskprint(options);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        EXPECT_NE(result.errors.find(cause), std::string::npos) << result.errors;
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+}
+
+}  // namespace

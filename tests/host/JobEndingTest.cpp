@@ -1,0 +1,139 @@
+// How a job ends when the world fails it: a full disk under the output or under the job's own temporary files, an
+// output pipe that nobody reads, a signal while every filter is at work. Each ends promptly with its own status and
+// one line, and leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "Run.h"
+#include "TestPackages.h"
+
+namespace
+{
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// A job that hangs never ends; these bounds only tell that from a slow machine or a sanitized build.
+constexpr auto kPromptly = std::chrono::seconds(20);
+constexpr auto kAfterSignal = std::chrono::seconds(5);
+
+class JobEnding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = FreshFolder("job");
+        m_temporary = FreshFolder("tmp");
+        m_input = m_folder / "in.xps";
+        WriteZip(m_input, ShapesPackage({6}));
+        WriteFile(m_folder / "out", "earlier job");
+    }
+
+    // The default chain of five filters on the job.
+    RunResult Run(RunOptions options)
+    {
+        options.environment.push_back("TMPDIR=" + m_temporary.string());
+        const auto started = std::chrono::steady_clock::now();
+        RunResult result = RunTeskprint(options);
+        m_elapsed = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(m_elapsed, kPromptly);
+        return result;
+    }
+
+    // What a job that did not succeed must leave: the earlier output as it was, and nothing else.
+    void ExpectNothingLeft()
+    {
+        EXPECT_EQ(ReadFile(m_folder / "out"), "earlier job");
+        EXPECT_EQ(FileNames({m_folder}), (std::vector<std::string>{"in.xps", "out"}));
+        EXPECT_EQ(FileNames({m_temporary}), std::vector<std::string>{});
+    }
+
+    fs::path m_folder;
+    fs::path m_temporary;
+    fs::path m_input;
+    std::chrono::steady_clock::duration m_elapsed{};
+};
+
+void ExpectOneLine(const RunResult& result, const std::string& cause)
+{
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    EXPECT_TRUE(result.errors.starts_with("teskprint: ")) << result.errors;
+    EXPECT_NE(result.errors.find(cause), std::string::npos) << result.errors;
+}
+
+TEST_F(JobEnding, AFullDiskFailsTheJob)
+{
+    // Under the output file, and the raster filter's plane files, whichever fills first.
+    {
+        RunOptions options({m_input.string(), "-o", (m_folder / "out").string()});
+        options.fileSizeLimit = 16'000;
+        const RunResult result = Run(options);
+        ExpectOneLine(result, "teskrender: ");
+        ExpectNothingLeft();
+    }
+    // Under standard output.
+    {
+        RunOptions options({m_input.string(), "-o", "-"});
+        options.standardOutput = "/dev/full";
+        const RunResult result = Run(options);
+        ExpectOneLine(result, "teskrender: stdout: cannot write: No space left on device");
+        ExpectNothingLeft();
+    }
+    // Under the job's temporary files, while the output is a device that the limit does not bound: the pages that
+    // fitguard rewrites go to the job's store.
+    {
+        RunOptions options({m_input.string(), "-o", "-"});
+        options.standardOutput = "/dev/null";
+        options.fileSizeLimit = 100;
+        const RunResult result = Run(options);
+        EXPECT_EQ(result.status, 1) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(JobEnding, AClosedOutputPipeFailsTheJob)
+{
+    RunOptions options({m_input.string(), "-o", "-"});
+    options.closedOutputPipe = true;
+    const RunResult result = Run(options);
+    ExpectOneLine(result, "teskrender: stdout: cannot write: Broken pipe");
+    ExpectNothingLeft();
+}
+
+TEST_F(JobEnding, ASignalWhileEveryFilterWorksCancelsTheJob)
+{
+    // A long job: every filter of the chain is busy when the signal comes.
+    WriteZip(m_input, ShapesPackage({40}));
+    // The fallback road runs the rasteriser program per page: a signal ends the job once the page being drawn is.
+    const struct
+    {
+        int signal;
+        int afterMilliseconds;
+        bool fallback;
+    } kSignals[] = {{SIGTERM, 150, false},
+                    {SIGINT, 400, false},
+                    {SIGHUP, 800, false},
+                    {SIGQUIT, 1200, false},
+                    {SIGTERM, 800, true}};
+    for (const auto& [signal, after, fallback] : kSignals)
+    {
+        SCOPED_TRACE(std::string(::strsignal(signal)) + (fallback ? ", fallback road" : ""));
+        RunOptions options({m_input.string(), "-o", (m_folder / "out").string()});
+        if (fallback)
+        {
+            options.arguments.insert(options.arguments.begin(), "--fallback");
+        }
+        options.signal = signal;
+        options.signalAfterMilliseconds = after;
+        const RunResult result = Run(options);
+        EXPECT_EQ(result.status, 128 + signal) << result.errors;
+        EXPECT_LT(m_elapsed, std::chrono::milliseconds(after) + kAfterSignal);
+        ExpectNothingLeft();
+    }
+}
+
+}  // namespace
