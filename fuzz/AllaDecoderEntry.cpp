@@ -49,7 +49,7 @@ std::int32_t ReadStream(std::uint8_t* destination, std::int32_t count, void* use
     {
         n = std::min(n, reader.limit);
     }
-    std::memcpy(destination, reader.bytes->data() + reader.position, n);
+    std::copy_n(reader.bytes->data() + reader.position, n, destination);
     reader.position += n;
     return static_cast<std::int32_t>(n);
 }
@@ -93,7 +93,7 @@ CodeStreams Encode(alla::Info info, const std::vector<std::uint8_t>& image, std:
     CodeStreams streams;
     LineSource source;
     void* in[kCodeStreams] = {&source};
-    void* out[kCodeStreams] = {&streams[0], &streams[1], &streams[2], &streams[3], &streams[4]};
+    void* out[kCodeStreams] = {streams.data(), &streams[1], &streams[2], &streams[3], &streams[4]};
     info.set_callbacks(CopyLine, in, AppendCode, out);
     alla::ErrorRecord errors;
     info.set_error_record(&errors);

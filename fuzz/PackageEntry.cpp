@@ -213,7 +213,7 @@ std::string ZipBytes(const std::vector<PackageEntry>& entries, bool deflated)
         return bytes;
     }
     char chunk[4096];
-    for (zip_int64_t read; (read = zip_source_read(buffer.get(), chunk, sizeof chunk)) > 0;)
+    for (zip_int64_t read = 0; (read = zip_source_read(buffer.get(), chunk, sizeof chunk)) > 0;)
     {
         bytes.append(chunk, static_cast<std::size_t>(read));
     }

@@ -61,7 +61,7 @@ fs::path TextJob(int pages)
 {
     const fs::path documents = DocumentsFolder();
     const fs::path source = documents.empty() ? fs::path(TESK_SAMPLE_JOB) : documents / "text-page.xps";
-    const fs::path job = WorkFolder() / ("text-" + std::to_string(pages) + ".xps");
+    fs::path job = WorkFolder() / ("text-" + std::to_string(pages) + ".xps");
     if (!fs::exists(job))
     {
         bench::chain::WriteRepeatedPageJob(source, job, pages);

@@ -20,6 +20,7 @@ constexpr int kExecFailedStatus = 127;
 ChildResult RunChild(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
     {
         argv.push_back(const_cast<char*>(argument.c_str()));

@@ -50,7 +50,7 @@ fs::path WorkFolder()
 
 fs::path Job(int pages)
 {
-    const fs::path job = WorkFolder() / ("numbered-" + std::to_string(pages) + ".xps");
+    fs::path job = WorkFolder() / ("numbered-" + std::to_string(pages) + ".xps");
     if (!fs::exists(job))
     {
         std::vector<int> documents(static_cast<std::size_t>(pages / kPagesPerDocument), kPagesPerDocument);

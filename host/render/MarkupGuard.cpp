@@ -365,8 +365,12 @@ MarkupFindings ExamineMarkup(const std::vector<std::byte>& markup)
             const bool reference = !value.empty() && value.front() == '{';
             if (IsGeometryAttribute(name) && !reference && !IsSoundGeometry(value))
             {
-                findings.malformed =
-                    "malformed geometry in " + element + "." + std::string(name) + ": \"" + value + "\"";
+                findings.malformed = "malformed geometry in " + element;
+                findings.malformed += ".";
+                findings.malformed += name;
+                findings.malformed += ": \"";
+                findings.malformed += value;
+                findings.malformed += "\"";
                 break;
             }
             if (element == "Glyphs" && name == "Indices" && !IsSoundIndices(value))

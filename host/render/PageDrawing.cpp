@@ -411,8 +411,10 @@ std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts,
     {
         for (int attempt = 0;; ++attempt)
         {
-            const std::string name =
-                std::string(kStructureFolder) + "/" + stem + (attempt ? std::to_string(attempt) : "") + extension;
+            std::string name = std::string(kStructureFolder) + "/";
+            name += stem;
+            name += attempt ? std::to_string(attempt) : "";
+            name += extension;
             if (std::none_of(stored.begin(), stored.end(),
                              [&](const PagePart& part) { return SameName(part.name, name); }))
             {

@@ -55,7 +55,7 @@ ps::MediaSize FindPrintableMediaSize(ps::PrintTicketManager& manager, const ps::
             continue;
         }
         media.Read(pTicket);
-        const ps::MediaSize record = media.GetMediaSize();
+        ps::MediaSize record = media.GetMediaSize();
         if (range.Contains(record.width, record.height))
         {
             return record;

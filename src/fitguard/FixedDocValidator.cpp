@@ -4,15 +4,20 @@
 #include "exception/Check.h"
 #include "xps/printschema/Scope.h"
 
+#include <utility>
+
 using Microsoft::WRL::ComPtr;
 
 namespace fitguard
 {
 
-FixedDocValidator::FixedDocValidator(const base::xps::printschema::MediaSizeData& mediaSize,
-                                     const base::xps::printschema::OutputPaperData& outputPaper,
+FixedDocValidator::FixedDocValidator(base::xps::printschema::MediaSizeData mediaSize,
+                                     base::xps::printschema::OutputPaperData outputPaper,
                                      IXpsDocumentConsumer* pConsumer, IFixedDocument* pDocument)
-    : m_mediaSize(mediaSize), m_outputPaper(outputPaper), m_pConsumer(pConsumer), m_pDocument(pDocument)
+    : m_mediaSize(std::move(mediaSize)),
+      m_outputPaper(std::move(outputPaper)),
+      m_pConsumer(pConsumer),
+      m_pDocument(pDocument)
 {
     base::exception::RequireArgument(pConsumer, "pXpsDocuConsumer is null.");
     base::exception::RequireArgument(pDocument, "pDocSequence is null.");

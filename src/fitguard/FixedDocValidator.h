@@ -14,8 +14,8 @@ class FixedDocValidator
 {
 public:
     // The consumer and document are borrowed; null ones are logged std::invalid_argument.
-    FixedDocValidator(const base::xps::printschema::MediaSizeData& mediaSize,
-                      const base::xps::printschema::OutputPaperData& outputPaper, IXpsDocumentConsumer* pConsumer,
+    FixedDocValidator(base::xps::printschema::MediaSizeData mediaSize,
+                      base::xps::printschema::OutputPaperData outputPaper, IXpsDocumentConsumer* pConsumer,
                       IFixedDocument* pDocument);
 
     // The media becomes the output paper's size, written at document scope into a copy of the document's

@@ -3,6 +3,8 @@
 #include "LayoutFeatures.h"
 #include "LayoutSaxHandler.h"
 
+#include <utility>
+
 namespace sheetcompose
 {
 
@@ -13,11 +15,11 @@ constexpr wchar_t kSheetPrefix[] = L"sheetcompose_";
 
 }  // namespace
 
-BookletDocument::BookletDocument(const base::xps::printschema::MediaSize& media,
+BookletDocument::BookletDocument(base::xps::printschema::MediaSize media,
                                  const base::xps::printschema::ImageableAreaInfo& area, int bindDirection,
                                  IXpsDocumentConsumer* pWriter)
     : m_pWriter(pWriter),
-      m_media(media),
+      m_media(std::move(media)),
       m_area(base::xps::sheet::ImageableRect(area)),
       m_leftTop(bindDirection == base::xps::printschema::BookletBindDirectionSchema::LEFTTOP)
 {

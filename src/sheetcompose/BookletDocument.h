@@ -21,9 +21,8 @@ class BookletDocument final : public ILayoutDocument
 {
 public:
     // bindDirection: the JobBookletBindDirection option (0 LEFTTOP, 1 RIGHTBOTTOM). The writer gains a reference.
-    BookletDocument(const base::xps::printschema::MediaSize& media,
-                    const base::xps::printschema::ImageableAreaInfo& area, int bindDirection,
-                    IXpsDocumentConsumer* pWriter);
+    BookletDocument(base::xps::printschema::MediaSize media, const base::xps::printschema::ImageableAreaInfo& area,
+                    int bindDirection, IXpsDocumentConsumer* pWriter);
     // A side still open is let go unsent: only Close sends the last one.
     ~BookletDocument() override;
 

@@ -3,6 +3,8 @@
 #include "PosterSaxHandler.h"
 #include "xps/sheet/Sheet.h"
 
+#include <utility>
+
 namespace sheetcompose
 {
 
@@ -16,12 +18,12 @@ constexpr int kPagesPerTile = 1;
 
 PosterDocument::PosterDocument(IXpsDocumentConsumer* pWriter, const PosterLayout& layout, bool cropLines,
                                const base::xps::printschema::ImageableAreaInfo& area,
-                               const base::xps::printschema::MediaSize& media)
+                               base::xps::printschema::MediaSize media)
     : m_pWriter(pWriter),
       m_layout(layout),
       m_cropLines(cropLines),
       m_area(base::xps::sheet::ImageableRect(area)),
-      m_media(media)
+      m_media(std::move(media))
 {
 }
 

@@ -20,8 +20,7 @@ class PosterDocument final : public ILayoutDocument
 public:
     // The writer gains a reference.
     PosterDocument(IXpsDocumentConsumer* pWriter, const PosterLayout& layout, bool cropLines,
-                   const base::xps::printschema::ImageableAreaInfo& area,
-                   const base::xps::printschema::MediaSize& media);
+                   const base::xps::printschema::ImageableAreaInfo& area, base::xps::printschema::MediaSize media);
 
     // Writes and sends every tile of the page, in tile order. A null page yields nothing.
     void AddPage(IFixedPage* pPage) override;

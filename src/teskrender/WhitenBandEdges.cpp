@@ -1,5 +1,7 @@
 #include "WhitenBandEdges.h"
 
+#include <cmath>
+
 namespace base::imaging
 {
 namespace
@@ -12,7 +14,7 @@ constexpr double kMillimetresPerInch = 25.4;
 
 std::uint32_t WhiteEdgePixels(float resolution)
 {
-    return static_cast<std::uint32_t>(double{resolution} * kWhiteEdgeMillimetres / kMillimetresPerInch + 0.5);
+    return static_cast<std::uint32_t>(std::lround(double{resolution} * kWhiteEdgeMillimetres / kMillimetresPerInch));
 }
 
 void WhitenBandEdges(LockedBitmap& band, std::uint32_t pageHeight, std::uint32_t firstLine, float horizontalResolution,

@@ -72,8 +72,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path)
 
 fuzz::Entry EntryOf(const std::string& target)
 {
-    const auto named = std::find_if(std::begin(fuzz::kEntries), std::end(fuzz::kEntries),
-                                    [&](const fuzz::NamedEntry& entry) { return entry.name == target; });
+    const auto* const named = std::find_if(std::begin(fuzz::kEntries), std::end(fuzz::kEntries),
+                                           [&](const fuzz::NamedEntry& entry) { return entry.name == target; });
     return named != std::end(fuzz::kEntries) ? named->entry : nullptr;
 }
 

@@ -31,7 +31,11 @@ std::string TicketOf(const Features& features)
         " xmlns:ns0000=\"http://example.com/tesk/printschema\" version=\"1\">";
     for (const auto& [feature, option] : features)
     {
-        ticket += "<psf:Feature name=\"" + feature + "\"><psf:Option name=\"" + option + "\"/></psf:Feature>";
+        ticket += "<psf:Feature name=\"";
+        ticket += feature;
+        ticket += "\"><psf:Option name=\"";
+        ticket += option;
+        ticket += "\"/></psf:Feature>";
     }
     return ticket + "</psf:PrintTicket>";
 }
@@ -144,7 +148,14 @@ std::vector<std::vector<OutputPage>> RunJob(const std::string& name, const std::
         std::vector<OutputPage> pages;
         for (std::string part : sheet_testing::QuotedAfter(document, "Source=\""))
         {
-            part = part.starts_with('/') ? part.substr(1) : documentFolder + part;
+            if (part.starts_with('/'))
+            {
+                part.erase(0, 1);
+            }
+            else
+            {
+                part.insert(0, documentFolder);
+            }
             const std::string markup = testing_support::ReadZipEntry(output, part);
             OutputPage page{part,
                             {},

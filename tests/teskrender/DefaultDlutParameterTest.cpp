@@ -63,11 +63,11 @@ TEST(DefaultDlutParameter, HoldsThePrintersCornersAndMidGrey)
     {
         EXPECT_EQ(At(Table(), row.b, row.g, row.r), row.ink) << row.b << "," << row.g << "," << row.r;
     }
-    for (std::size_t curve = 0; curve < DlutTable::kCurveCount; ++curve)
+    for (const auto& curve : Table().curves)
     {
         for (std::size_t value = 0; value < DlutTable::kCurveLength; ++value)
         {
-            ASSERT_EQ(Table().curves[curve][value], value);
+            ASSERT_EQ(curve[value], value);
         }
     }
 }

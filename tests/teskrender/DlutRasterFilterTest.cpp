@@ -328,11 +328,11 @@ TEST(DlutRasterFilter, FiltersOnTwoThreadsKeepTheirOwnTables)
         } parameter;
         explicit Fixed(std::uint8_t cyan)
         {
-            for (std::size_t curve = 0; curve < 3; ++curve)
+            for (auto& curve : parameter.table.curves)
             {
                 for (std::size_t v = 0; v < 256; ++v)
                 {
-                    parameter.table.curves[curve][v] = static_cast<std::uint8_t>(v);
+                    curve[v] = static_cast<std::uint8_t>(v);
                 }
             }
             for (std::uint32_t& word : parameter.table.grid)

@@ -33,13 +33,13 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreatePartResources(IXpsOMPartResources** resources) override
     {
-        calls.push_back("resources");
+        calls.emplace_back("resources");
         return m_inner->CreatePartResources(resources);
     }
     HRESULT STDMETHODCALLTYPE CreatePageFromStream(IStream* markup, IOpcPartUri* name, IXpsOMPartResources* resources,
                                                    BOOL reuse, IXpsOMPage** page) override
     {
-        calls.push_back("page");
+        calls.emplace_back("page");
         return m_inner->CreatePageFromStream(markup, name, resources, reuse, page);
     }
     HRESULT STDMETHODCALLTYPE CreateFontResource(IStream* stream, XPS_FONT_EMBEDDING embedding, IOpcPartUri* name,
@@ -57,7 +57,7 @@ public:
     HRESULT STDMETHODCALLTYPE CreateColorProfileResource(IStream* stream, IOpcPartUri* name,
                                                          IXpsOMColorProfileResource** profile) override
     {
-        calls.push_back("profile");
+        calls.emplace_back("profile");
         return m_inner->CreateColorProfileResource(stream, name, profile);
     }
     // Notes how many resources of each kind the dictionary can already refer to.
@@ -68,7 +68,9 @@ public:
         ComPtr<IXpsOMFontResourceCollection> fonts;
         ComPtr<IXpsOMImageResourceCollection> images;
         ComPtr<IXpsOMColorProfileResourceCollection> profiles;
-        UINT fontCount = 0, imageCount = 0, profileCount = 0;
+        UINT fontCount = 0;
+        UINT imageCount = 0;
+        UINT profileCount = 0;
         resources->GetFontResources(&fonts);
         resources->GetImageResources(&images);
         resources->GetColorProfileResources(&profiles);
@@ -155,7 +157,7 @@ constexpr char kDictionaryMarkup[] =
 struct Page
 {
     ComPtr<host::xps::PagePart> part;
-    void Add(const std::string& name, ComPtr<IUnknown> resource) { part->AddResource(name, std::move(resource)); }
+    void Add(const std::string& name, ComPtr<IUnknown> resource) const { part->AddResource(name, std::move(resource)); }
 };
 
 Page NewPage()

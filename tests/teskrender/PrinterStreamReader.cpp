@@ -13,7 +13,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kEnterTesk = "@PJL ENTER LANGUAGE=TESK";
 constexpr std::string_view kEndOfJob = "@PJL EOJ";
 constexpr std::string_view kJobAttributePrefix = "@PJL SET JOBATTR=\"";
-constexpr std::size_t kMaxLineBytes = 511 * 4;  // 511 characters of at most four UTF-8 bytes
+constexpr std::size_t kMaxLineBytes = std::size_t{511} * 4;  // 511 characters of at most four UTF-8 bytes
 
 constexpr std::uint8_t kStartDocument = 0x41;
 constexpr std::uint8_t kEndDocument = 0x42;

@@ -77,7 +77,7 @@ bool DrivePages(IRasterFilter& chain, int pageCount)
 {
     const std::uint32_t stride = kWidth * kBgraBytes;
     const std::uint32_t bandHeight = kHeight / 2;
-    std::vector<std::uint8_t> band(stride * bandHeight, 0xFF);
+    std::vector<std::uint8_t> band(std::size_t{stride} * bandHeight, 0xFF);
     bool done = chain.StartDocument();
     for (int page = 0; done && page < pageCount; ++page)
     {

@@ -50,7 +50,7 @@ TEST(RasterizationParams, UnscaledCutsTheMediaAtThePrinterResolution)
 {
     const struct
     {
-        std::int32_t dpi;
+        std::int32_t dpi = 0;
         PixelRect rect;
     } kCases[] = {{600, {0, 0, 4961, 7016}}, {300, {0, 0, 2480, 3508}}, {1200, {0, 0, 9921, 14031}}};
     for (const auto& c : kCases)
@@ -94,11 +94,11 @@ TEST(RasterizationParams, FitScaling)
     using teskrender::ScalingId;
     const struct
     {
-        const char* name;
-        std::int32_t scalingId;
+        const char* name = nullptr;
+        std::int32_t scalingId = 0;
         teskrender::MicrometreRect imageable;
-        bool feedListed;
-        float resolution;
+        bool feedListed = false;
+        float resolution = 0;
         PixelRect rect;
     } kCases[] = {
         // The page is the media: drawn as it is, truncate(-0.5) is 0.
@@ -159,9 +159,9 @@ TEST(RasterizationParams, RefusesEmptyEndlessAndOversizedPages)
     using teskrender::ScalingId;
     const struct
     {
-        const char* name;
+        const char* name = nullptr;
         PageSettings settings;
-        const char* cause;
+        const char* cause = nullptr;
     } kCases[] = {
         {"zero media",
          []

@@ -46,9 +46,9 @@ TEST(RasterizationServiceUsable, FollowsTheVersionsOfWindowsAndOfTheLibrary)
 {
     const struct
     {
-        const char* what;
+        const char* what = nullptr;
         tesklayer::WindowsEdition edition;
-        bool service;
+        bool service = false;
     } kCases[] = {
         {"6.0 SP1, recent library", Windows(6, 0, 1, L"7.0.6002.18107"), false},
         {"6.0 SP2, 7.0.6002.18107", Windows(6, 0, 2, L"7.0.6002.18107"), true},

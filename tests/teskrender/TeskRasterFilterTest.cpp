@@ -15,7 +15,6 @@ namespace
 
 using rasterfilter::TeskRasterFilter;
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 struct TeskFixture : ::testing::Test
 {

@@ -66,14 +66,14 @@ protected:
     void SetUp() override
     {
         FilterRun::SetUp();
-        const auto printer = static_cast<HANDLE>(bag.values[L"PrinterHandle"].byref);
+        auto* const printer = static_cast<HANDLE>(bag.values[L"PrinterHandle"].byref);
         tesklayer::JobRecord job;
         job.jobId = kJobId;
         job.printerName = L"TESK";
         job.userName = L"ann";
         job.document = L"job";
         tesklayer::AddJob(printer, job);
-        VARIANT value;
+        VARIANT value{};
         VariantInit(&value);
         value.vt = VT_UI4;
         value.ulVal = kJobId;
@@ -85,7 +85,7 @@ protected:
     {
         ComPtr<IUnknown> factory;
         factory.Attach(static_cast<IXpsRasterizationFactory*>(new DwindlingRasterizationFactory(chains)));
-        VARIANT value;
+        VARIANT value{};
         VariantInit(&value);
         value.vt = VT_UNKNOWN;
         value.punkVal = factory.Get();

@@ -50,7 +50,7 @@ ComPtr<IWICBitmap> PatternBitmap(std::uint32_t width, std::uint32_t height, REFW
         {
             for (std::uint32_t c = 0; c < bytesPerPixel; ++c)
             {
-                data[std::size_t{y} * stride + x * bytesPerPixel + c] = Channel(x, y, c);
+                data[std::size_t{y} * stride + std::size_t{x} * bytesPerPixel + c] = Channel(x, y, c);
             }
         }
     }

@@ -129,7 +129,7 @@ protected:
     {
         m_factory = host::render::CreateRasterizationFactory();
         ASSERT_TRUE(m_factory);
-        VARIANT value;
+        VARIANT value{};
         VariantInit(&value);
         value.vt = VT_UNKNOWN;
         value.punkVal = m_factory.Get();
@@ -398,7 +398,7 @@ TEST_F(XpsToRasterFilterTest, TheFactoryMustBeInThePropertyBag)
     EXPECT_NE(messageOf(empty).find("GetProperty failed."), std::string::npos);
 
     testing_support::FakePropertyBag wrong;
-    VARIANT value;
+    VARIANT value{};
     VariantInit(&value);
     value.vt = VT_UNKNOWN;
     value.punkVal = m_liveness.Get();

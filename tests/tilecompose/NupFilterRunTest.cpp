@@ -86,7 +86,7 @@ protected:
 private:
     void AddValue(const wchar_t* name, VARTYPE type, const std::function<void(VARIANT&)>& fill)
     {
-        VARIANT value;
+        VARIANT value{};
         VariantInit(&value);
         value.vt = type;
         fill(value);

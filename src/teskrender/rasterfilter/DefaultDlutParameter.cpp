@@ -118,11 +118,11 @@ std::uint8_t ToByte(double value)
 DlutTable BuildTable()
 {
     DlutTable table{};
-    for (std::size_t curve = 0; curve < DlutTable::kCurveCount; ++curve)
+    for (auto& curve : table.curves)
     {
         for (std::size_t value = 0; value < DlutTable::kCurveLength; ++value)
         {
-            table.curves[curve][value] = static_cast<std::uint8_t>(value);
+            curve[value] = static_cast<std::uint8_t>(value);
         }
     }
 

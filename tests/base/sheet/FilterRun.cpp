@@ -26,7 +26,7 @@ const std::string kUserTicket = TicketOf(
 void AddValue(testing_support::FakePropertyBag& bag, const wchar_t* name, VARTYPE type,
               const std::function<void(VARIANT&)>& fill)
 {
-    VARIANT value;
+    VARIANT value{};
     VariantInit(&value);
     value.vt = type;
     fill(value);

@@ -40,7 +40,8 @@ std::wstring RemoveDotSegments(std::wstring_view path)
     for (;;)
     {
         const std::size_t end = path.find(L'/', start);
-        const std::wstring_view segment = path.substr(start, end == std::wstring_view::npos ? path.npos : end - start);
+        const std::wstring_view segment =
+            path.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         const bool last = end == std::wstring_view::npos;
         if (segment == L"..")
         {
