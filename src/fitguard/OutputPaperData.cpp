@@ -4,12 +4,10 @@
 
 #include <atlbase.h>
 #include <msxml6.h>
-#include <wrl/client.h>
 
 #include "exception/Check.h"
+#include "xps/printschema/PrintTicketFunctionOption.h"
 #include "xps/printschema/PrintTicketHandler.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace base::xps::printschema
 {
@@ -22,14 +20,6 @@ constexpr wchar_t kOutputPaperHeight[] = L"OutputPaperHeight";
 const OutputPaperTable& Table()
 {
     return ProcessTable<OutputPaperTable>();
-}
-
-void AppendScoredSize(PrintTicketHandler& handler, IXMLDOMElement* pOption, const wchar_t* name, std::int32_t value)
-{
-    ComPtr<IXMLDOMElement> pScoredProperty;
-    exception::ThrowIfFailed(
-        handler.CreateIntegerScoredProperty(ATL::CComBSTR(name), value, pScoredProperty.ReleaseAndGetAddressOf()));
-    exception::ThrowIfFailed(pOption->appendChild(pScoredProperty.Get(), nullptr));
 }
 
 }  // namespace
@@ -121,8 +111,8 @@ void OutputPaperData::WriteProperties(PrintTicketHandler& handler, IXMLDOMElemen
             throw std::runtime_error("unexpected paper size was specified.");
         }
     }
-    AppendScoredSize(handler, pOption, kOutputPaperHeight, m_height);
-    AppendScoredSize(handler, pOption, kOutputPaperWidth, m_width);
+    AddIntegerScoredProperty(handler, pOption, kOutputPaperHeight, m_height);
+    AddIntegerScoredProperty(handler, pOption, kOutputPaperWidth, m_width);
 }
 
 }  // namespace base::xps::printschema

@@ -4,12 +4,10 @@
 
 #include <atlbase.h>
 #include <msxml6.h>
-#include <wrl/client.h>
 
 #include "exception/Check.h"
+#include "xps/printschema/PrintTicketFunctionOption.h"
 #include "xps/printschema/PrintTicketHandler.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace base::xps::printschema
 {
@@ -22,14 +20,6 @@ constexpr wchar_t kMediaSizeHeight[] = L"MediaSizeHeight";
 const MediaSizeTable& Table()
 {
     return ProcessTable<MediaSizeTable>();
-}
-
-void AppendScoredSize(PrintTicketHandler& handler, IXMLDOMElement* pOption, const wchar_t* name, std::int32_t value)
-{
-    ComPtr<IXMLDOMElement> pScoredProperty;
-    exception::ThrowIfFailed(
-        handler.CreateIntegerScoredProperty(ATL::CComBSTR(name), value, pScoredProperty.ReleaseAndGetAddressOf()));
-    exception::ThrowIfFailed(pOption->appendChild(pScoredProperty.Get(), nullptr));
 }
 
 }  // namespace
@@ -101,8 +91,8 @@ void MediaSizeData::WriteProperties(PrintTicketHandler& handler, IXMLDOMElement*
             throw std::runtime_error("unexpected paper size was specified.");
         }
     }
-    AppendScoredSize(handler, pOption, kMediaSizeHeight, m_height);
-    AppendScoredSize(handler, pOption, kMediaSizeWidth, m_width);
+    AddIntegerScoredProperty(handler, pOption, kMediaSizeHeight, m_height);
+    AddIntegerScoredProperty(handler, pOption, kMediaSizeWidth, m_width);
 }
 
 int MediaSizeData::TryGetOptionId() const

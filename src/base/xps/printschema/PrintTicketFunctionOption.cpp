@@ -133,4 +133,13 @@ void AddIntegerProperty(PrintTicketHandler& handler, IXMLDOMElement* pParent, co
     AddIntegerPropertyText(handler, pParent, property, text);
 }
 
+void AddIntegerScoredProperty(PrintTicketHandler& handler, IXMLDOMElement* pParent, const wchar_t* name,
+                              std::int32_t value)
+{
+    Microsoft::WRL::ComPtr<IXMLDOMElement> pScoredProperty;
+    exception::ThrowIfFailed(
+        handler.CreateIntegerScoredProperty(ATL::CComBSTR(name), value, pScoredProperty.ReleaseAndGetAddressOf()));
+    exception::ThrowIfFailed(pParent->appendChild(pScoredProperty.Get(), nullptr));
+}
+
 }  // namespace base::xps::printschema

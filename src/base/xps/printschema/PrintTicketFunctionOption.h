@@ -4,6 +4,7 @@
 // them, its properties; FeatureAccessor.h gives the first two from a scope pattern.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -55,6 +56,9 @@ void AddIntegerPropertyText(PrintTicketHandler& handler, IXMLDOMElement* pParent
                             const wchar_t* text);
 // The value in decimal ("%d").
 void AddIntegerProperty(PrintTicketHandler& handler, IXMLDOMElement* pParent, const Qname& property, int value);
+// Appends to parent a ScoredProperty of the keywords namespace, name without prefix, holding the integer value.
+void AddIntegerScoredProperty(PrintTicketHandler& handler, IXMLDOMElement* pParent, const wchar_t* name,
+                              std::int32_t value);
 
 template <class F, class O>
 class PrintTicketFunctionOption : public IPrintSchemaOperation
