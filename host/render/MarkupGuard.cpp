@@ -1,11 +1,14 @@
 #include "render/MarkupGuard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 namespace host::render
 {
@@ -104,11 +107,6 @@ int Arity(char command)
     }
 }
 
-struct ReaderDeleter
-{
-    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-
 void IgnoreError(void*, xmlErrorPtr) {}
 
 bool IsGeometryAttribute(std::string_view name)
@@ -145,6 +143,12 @@ void NoteColorProfiles(std::string_view value, std::vector<std::string>& profile
 {
     constexpr std::string_view kContextColor = "ContextColor";
     constexpr std::string_view kConvertedBitmap = "{ColorConvertedBitmap";
+    // Most values are neither, and a path's data may hold many thousand words: they are not split.
+    const std::string_view start = value.substr(std::min(value.find_first_not_of(" \t\r\n"), value.size()));
+    if (!start.starts_with(kContextColor) && !start.starts_with(kConvertedBitmap))
+    {
+        return;
+    }
     const std::vector<std::string_view> words = Words(value);
     if (words.size() >= 2 && words[0] == kContextColor)
     {
@@ -334,54 +338,97 @@ std::string ResolveReference(const std::string& base, const std::string& referen
     return name;
 }
 
-MarkupFindings ExamineMarkup(const std::vector<std::byte>& markup)
+namespace
 {
+
+struct Examination
+{
+    xmlParserCtxtPtr context = nullptr;
     MarkupFindings findings;
-    if (markup.empty() || markup.size() > std::size_t(std::numeric_limits<int>::max()))
+};
+
+// Looks at one start tag's attributes; the first fault found ends the parse. SAX2 hands each attribute as five
+// pointers: local name, prefix, namespace, and the value's first and one-past-last character.
+void OnStartElement(void* user, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                    int attributeCount, int, const xmlChar** attributes) noexcept
+{
+    auto& examination = *static_cast<Examination*>(user);
+    MarkupFindings& findings = examination.findings;
+    try
     {
-        return findings;
-    }
-    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
-        xmlReaderForMemory(reinterpret_cast<const char*>(markup.data()), int(markup.size()), nullptr, nullptr,
-                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!reader)
-    {
-        return findings;
-    }
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), &IgnoreError, nullptr);
-    while (findings.malformed.empty() && xmlTextReaderRead(reader.get()) == 1)
-    {
-        if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT)
+        const std::string_view element = reinterpret_cast<const char*>(localName);
+        for (int i = 0; i < attributeCount && findings.malformed.empty(); ++i)
         {
-            continue;
-        }
-        const std::string element = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get()));
-        while (xmlTextReaderMoveToNextAttribute(reader.get()) == 1)
-        {
-            const std::string_view name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get()));
-            const xmlChar* rawValue = xmlTextReaderConstValue(reader.get());
-            const std::string value = rawValue ? reinterpret_cast<const char*>(rawValue) : "";
+            const xmlChar* const* attribute = attributes + std::ptrdiff_t{i} * 5;
+            const std::string_view name = reinterpret_cast<const char*>(attribute[0]);
+            const std::string value(reinterpret_cast<const char*>(attribute[3]),
+                                    reinterpret_cast<const char*>(attribute[4]));
             // "{StaticResource key}" names geometry kept elsewhere.
             const bool reference = !value.empty() && value.front() == '{';
             if (IsGeometryAttribute(name) && !reference && !IsSoundGeometry(value))
             {
-                findings.malformed = "malformed geometry in " + element;
+                findings.malformed = "malformed geometry in ";
+                findings.malformed += element;
                 findings.malformed += ".";
                 findings.malformed += name;
                 findings.malformed += ": \"";
                 findings.malformed += value;
                 findings.malformed += "\"";
-                break;
             }
-            if (element == "Glyphs" && name == "Indices" && !IsSoundIndices(value))
+            else if (element == "Glyphs" && name == "Indices" && !IsSoundIndices(value))
             {
                 findings.malformed = "malformed glyph indices: \"" + value + "\"";
-                break;
             }
-            NoteColorProfiles(value, findings.colorProfiles);
+            else
+            {
+                NoteColorProfiles(value, findings.colorProfiles);
+            }
         }
     }
-    return findings;
+    catch (...)
+    {
+        // Without memory to examine the markup, MuPDF is not shown it either.
+        findings.malformed = "the markup cannot be examined";
+    }
+    if (!findings.malformed.empty())
+    {
+        xmlStopParser(examination.context);
+    }
+}
+
+struct ContextDeleter
+{
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+}  // namespace
+
+MarkupFindings ExamineMarkup(const std::vector<std::byte>& markup)
+{
+    Examination examination;
+    if (markup.empty() || markup.size() > std::size_t(std::numeric_limits<int>::max()))
+    {
+        return examination.findings;
+    }
+    // Only start tags matter, so the parser builds nothing: a SAX2 handler with that one callback, in place of
+    // the memory parser's own.
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
+        xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(markup.data()), int(markup.size())));
+    if (!context || !context->sax)
+    {
+        examination.findings.malformed = "the markup cannot be examined";
+        return examination.findings;
+    }
+    xmlSAXHandler& sax = *context->sax;
+    sax = xmlSAXHandler{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &OnStartElement;
+    sax.serror = &IgnoreError;
+    context->userData = &examination;
+    examination.context = context.get();
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseDocument(context.get());
+    return examination.findings;
 }
 
 }  // namespace host::render

@@ -4,9 +4,13 @@
 #include "render/MarkupGuard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include <mupdf/fitz.h>
 
@@ -24,8 +28,12 @@ constexpr float kPointsPerXpsUnit = 72.0f / 96.0f;
 constexpr int kFullAntialiasBits = 8;
 constexpr std::uint8_t kWhite = 0xFF;
 constexpr int kBytesPerPixel = 4;
-// The drawing is asked whether to go on before each strip of this many lines: at 600 dpi about a centimetre.
+// A rectangle is drawn in strips of this many lines (at 600 dpi about a centimetre), several at a time.
 constexpr int kStripLines = 256;
+// The most threads that draw one rectangle's strips, the caller's among them. Each replays the display list over
+// its own strips, so more threads cost little but the list's walk; beyond four, the filters' own threads (the
+// colour stage and the coder) are left too little of the machine.
+constexpr unsigned kMostDrawingThreads = 4;
 
 constexpr const char* kPackageMagic = "xps";
 constexpr const char* kStructureFolder = "/TeskRender";
@@ -163,6 +171,10 @@ std::vector<std::byte> ToBytes(const std::string& text)
 
 struct PageDrawing::State
 {
+    // MuPDF's locks, for the contexts cloned to draw strips on several threads; declared before the context,
+    // which uses them until it is dropped.
+    std::mutex locks[FZ_LOCK_MAX];
+    fz_locks_context lockFunctions{locks, &State::Lock, &State::Unlock};
     fz_context* ctx = nullptr;
     fz_buffer* package = nullptr;
     fz_stream* stream = nullptr;
@@ -173,6 +185,8 @@ struct PageDrawing::State
     fz_irect pageBox{};
     fz_irect clip{};
     bool antialiasGraphics = false;
+    // Warnings arrive on every drawing thread; each of them hands its own over after its strip.
+    std::mutex warningsMutex;
     std::vector<std::string> pending;
     std::vector<std::string> harmless;
 
@@ -193,11 +207,16 @@ struct PageDrawing::State
         fz_drop_context(ctx);
     }
 
+    static void Lock(void* user, int lock) { static_cast<std::mutex*>(user)[lock].lock(); }
+    static void Unlock(void* user, int lock) { static_cast<std::mutex*>(user)[lock].unlock(); }
+
     static void OnWarning(void* user, const char* message)
     {
         try
         {
-            static_cast<State*>(user)->pending.emplace_back(message);
+            auto* state = static_cast<State*>(user);
+            const std::lock_guard lock(state->warningsMutex);
+            state->pending.emplace_back(message);
         }
         catch (...)
         {
@@ -211,6 +230,13 @@ struct PageDrawing::State
     // destructor, since MuPDF's errors unwind by long jumps.
     template <class Body>
     void Call(DrawingFault fault, Body&& body)
+    {
+        CallIn(ctx, fault, std::forward<Body>(body));
+    }
+
+    // The same, on another thread's context.
+    template <class Body>
+    static void CallIn(fz_context* ctx, DrawingFault fault, Body&& body)
     {
         fz_try(ctx)
         {
@@ -236,10 +262,13 @@ struct PageDrawing::State
         return std::nullopt;
     }
 
-    // Ends the drawing at the first warning that tells of a loss.
-    void CheckWarnings()
+    // Ends the drawing at the first warning that tells of a loss: the warnings that the thread of the context
+    // has held back are handed over, and then every one that has arrived is looked at.
+    void CheckWarnings() { CheckWarningsOf(ctx); }
+    void CheckWarningsOf(fz_context* threadContext)
     {
-        fz_flush_warnings(ctx);
+        fz_flush_warnings(threadContext);
+        const std::lock_guard lock(warningsMutex);
         std::vector<std::string> received;
         received.swap(pending);
         for (std::string& warning : received)
@@ -283,7 +312,7 @@ bool LooksLikeColorProfile(const std::vector<std::byte>& profile)
 std::unique_ptr<PageDrawing::State> NewState(const DrawingOptions& options)
 {
     auto state = std::make_unique<PageDrawing::State>();
-    state->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    state->ctx = fz_new_context(nullptr, &state->lockFunctions, FZ_STORE_DEFAULT);
     if (!state->ctx)
     {
         throw DrawingError(DrawingFault::NoMemory, "cannot make a drawing context");
@@ -537,6 +566,54 @@ const std::vector<std::string>& PageDrawing::HarmlessWarnings() const
     return m_state->harmless;
 }
 
+namespace
+{
+
+// Draws one strip of the page with the context of the thread it runs on.
+void DrawStrip(const PageDrawing::State& state, fz_context* ctx, const fz_irect& strip, std::uint8_t* first,
+               std::size_t stride)
+{
+    const bool antialiasGraphics = state.antialiasGraphics;
+    fz_display_list* list = state.list;
+    const fz_matrix ctm = state.ctm;
+    PageDrawing::State::CallIn(ctx, DrawingFault::Drawing,
+                               [&]
+                               {
+                                   // A view of the strip inside the caller's pixels, placed where the strip lies on the
+                                   // page.
+                                   fz_pixmap* view =
+                                       fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), strip.x1 - strip.x0,
+                                                               strip.y1 - strip.y0, nullptr, 1, int(stride), first);
+                                   view->x = strip.x0;
+                                   view->y = strip.y0;
+                                   fz_device* device = nullptr;
+                                   fz_var(device);
+                                   fz_try(ctx)
+                                   {
+                                       device = fz_new_draw_device(ctx, fz_identity, view);
+                                       // Aliased drawing takes each image pixel as it is, not blended with its
+                                       // neighbours.
+                                       if (!antialiasGraphics)
+                                       {
+                                           fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
+                                       }
+                                       fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(strip), nullptr);
+                                       fz_close_device(ctx, device);
+                                   }
+                                   fz_always(ctx)
+                                   {
+                                       fz_drop_device(ctx, device);
+                                       fz_drop_pixmap(ctx, view);
+                                   }
+                                   fz_catch(ctx)
+                                   {
+                                       fz_rethrow(ctx);
+                                   }
+                               });
+}
+
+}  // namespace
+
 bool PageDrawing::Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t stride,
                        const std::function<bool()>& keepGoing)
 {
@@ -559,51 +636,103 @@ bool PageDrawing::Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t 
         return true;
     }
 
+    // The strips are taken in turn by the caller's thread and by up to three more, each with a context of its own
+    // cloned from the page's; the display list is only read. Only the caller's thread asks keepGoing, before
+    // each strip it takes, so that a caller's callback never runs on another thread; the others stop at their
+    // next strip once it has said no, or once any strip has failed.
     State& state = *m_state;
-    fz_context* ctx = state.ctx;
-    for (std::int32_t top = area.y0; top < area.y1; top += kStripLines)
+    const int strips = (area.y1 - area.y0 + kStripLines - 1) / kStripLines;
+    std::atomic<int> nextStrip{0};
+    std::atomic<bool> stop{false};
+    bool stopped = false;
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    // The next strip for the thread to draw, or -1 when none is left or the drawing stops.
+    const auto claim = [&](bool callersThread)
     {
-        if (keepGoing && !keepGoing())
+        if (stop.load())
         {
-            return false;
+            return -1;
         }
-        const fz_irect strip{area.x0, top, area.x1, std::min(top + kStripLines, area.y1)};
-        std::uint8_t* first =
-            pixels + std::size_t(strip.y0 - rect.y) * stride + std::size_t(strip.x0 - rect.x) * kBytesPerPixel;
-        state.Call(DrawingFault::Drawing,
-                   [&]
-                   {
-                       // A view of the strip inside the caller's pixels, placed where the strip lies on the page.
-                       fz_pixmap* view = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), strip.x1 - strip.x0,
-                                                                 strip.y1 - strip.y0, nullptr, 1, int(stride), first);
-                       view->x = strip.x0;
-                       view->y = strip.y0;
-                       fz_device* device = nullptr;
-                       fz_var(device);
-                       fz_try(ctx)
-                       {
-                           device = fz_new_draw_device(ctx, fz_identity, view);
-                           // Aliased drawing takes each image pixel as it is, not blended with its neighbours.
-                           if (!state.antialiasGraphics)
-                           {
-                               fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
-                           }
-                           fz_run_display_list(ctx, state.list, device, state.ctm, fz_rect_from_irect(strip), nullptr);
-                           fz_close_device(ctx, device);
-                       }
-                       fz_always(ctx)
-                       {
-                           fz_drop_device(ctx, device);
-                           fz_drop_pixmap(ctx, view);
-                       }
-                       fz_catch(ctx)
-                       {
-                           fz_rethrow(ctx);
-                       }
-                   });
-        state.CheckWarnings();
+        if (callersThread && keepGoing && !keepGoing())
+        {
+            stopped = true;
+            stop.store(true);
+            return -1;
+        }
+        const int index = nextStrip.fetch_add(1);
+        return index < strips ? index : -1;
+    };
+    const auto drawStrips = [&](fz_context* ctx, bool callersThread, int index) noexcept
+    {
+        try
+        {
+            for (; index >= 0; index = claim(callersThread))
+            {
+                const std::int32_t top = area.y0 + index * kStripLines;
+                const fz_irect strip{area.x0, top, area.x1, std::min(top + kStripLines, area.y1)};
+                std::uint8_t* first =
+                    pixels + std::size_t(strip.y0 - rect.y) * stride + std::size_t(strip.x0 - rect.x) * kBytesPerPixel;
+                DrawStrip(state, ctx, strip, first, stride);
+                state.CheckWarningsOf(ctx);
+            }
+        }
+        catch (...)
+        {
+            stop.store(true);
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+            {
+                failure = std::current_exception();
+            }
+        }
+    };
+    // The caller claims its first strip before the others start: it draws one at least, and asks again before
+    // the next.
+    const int callersFirst = claim(true);
+    if (callersFirst < 0)
+    {
+        return false;
     }
-    return true;
+
+    struct OtherThread
+    {
+        fz_context* ctx = nullptr;
+        std::thread thread;
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int others = std::min(strips, int(std::min(cores, kMostDrawingThreads))) - 1;
+    std::vector<OtherThread> started;
+    started.reserve(std::size_t(std::max(others, 0)));
+    for (int i = 0; i < others; ++i)
+    {
+        // A thread or a context that cannot be had leaves its strips to the others.
+        fz_context* ctx = fz_clone_context(state.ctx);
+        if (!ctx)
+        {
+            break;
+        }
+        try
+        {
+            started.push_back({ctx, std::thread([&drawStrips, &claim, ctx] { drawStrips(ctx, false, claim(false)); })});
+        }
+        catch (...)
+        {
+            fz_drop_context(ctx);
+            break;
+        }
+    }
+    drawStrips(state.ctx, true, callersFirst);
+    for (OtherThread& other : started)
+    {
+        other.thread.join();
+        fz_drop_context(other.ctx);
+    }
+    if (failure)
+    {
+        std::rethrow_exception(failure);
+    }
+    return !stopped;
 }
 
 }  // namespace host::render

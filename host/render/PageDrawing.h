@@ -104,8 +104,9 @@ public:
     std::int32_t PixelHeight() const;
 
     // Draws the rectangle into 4-byte BGRA pixels (lines stride bytes apart, width x 4 at least) over opaque
-    // white. keepGoing is asked before every strip of lines; when it answers false the drawing stops and Draw
-    // returns false, leaving the pixels half drawn. Throws DrawingError.
+    // white, in strips of lines that several threads draw at once. keepGoing is asked on the calling thread only,
+    // before every strip that thread draws; when it answers false the drawing stops and Draw returns false,
+    // leaving the pixels half drawn. Throws DrawingError. One call at a time.
     bool Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t stride, const std::function<bool()>& keepGoing);
 
     void SetMinimalLineWidth(float pixels);

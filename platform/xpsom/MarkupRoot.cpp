@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 namespace tesklayer::xpsom
 {
@@ -21,38 +24,44 @@ constexpr const char* kXpsNamespaces[] = {
     "http://schemas.openxps.org/oxps/v1.0",
 };
 
-// What a document type node is to the reader.
 // The longest side a page may have, in 1/96 inch: 10,000 inches, beyond any paper or poster. A larger page (or
 // an infinite one) is refused, not scaled down to nothing.
 constexpr float kMaxPageExtent = 960'000.0F;
 
-constexpr int kDocumentTypeNode = XML_READER_TYPE_DOCUMENT_TYPE;
-constexpr int kElementNode = XML_READER_TYPE_ELEMENT;
-
-struct ReaderDeleter
+struct ContextDeleter
 {
-    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-using Reader = std::unique_ptr<xmlTextReader, ReaderDeleter>;
-
-struct XmlTextDeleter
-{
-    void operator()(xmlChar* text) const { xmlFree(text); }
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-// The reader's complaints are answers, not output.
+// The parser's complaints are answers, not output.
 void IgnoreError(void*, xmlErrorPtr) {}
 
-std::optional<std::string> Attribute(xmlTextReader* reader, const char* name)
+// The root element's attributes as the parser hands them over: five pointers each (local name, prefix,
+// namespace, and the value's first and one-past-last character).
+class RootAttributes
 {
-    std::unique_ptr<xmlChar, XmlTextDeleter> value(
-        xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name)));
-    if (!value)
+public:
+    RootAttributes(const xmlChar** attributes, int count) : m_attributes(attributes), m_count(count) {}
+
+    // The value of the unprefixed attribute of that name.
+    std::optional<std::string> Get(const char* name) const
     {
+        for (int i = 0; i < m_count; ++i)
+        {
+            const xmlChar* const* attribute = m_attributes + std::ptrdiff_t{i} * 5;
+            if (!attribute[1] && std::strcmp(reinterpret_cast<const char*>(attribute[0]), name) == 0)
+            {
+                return std::string(reinterpret_cast<const char*>(attribute[3]),
+                                   reinterpret_cast<const char*>(attribute[4]));
+            }
+        }
         return std::nullopt;
     }
-    return std::string(reinterpret_cast<const char*>(value.get()));
-}
+
+private:
+    const xmlChar** m_attributes;
+    int m_count;
+};
 
 std::string_view Trim(std::string_view text)
 {
@@ -111,54 +120,97 @@ std::optional<XPS_RECT> Box(std::string_view text)
     return XPS_RECT{values[0], values[1], values[2], values[3]};
 }
 
-// Reads the markup to its end; calls onRoot at the root element, whose answer stops the reading when it fails.
-template <class OnRoot>
-HRESULT ReadMarkup(const std::vector<std::byte>& markup, const char* rootName, OnRoot&& onRoot)
+// One reading of the markup: the root's check, and what stopped the reading.
+struct MarkupReading
+{
+    xmlParserCtxtPtr context = nullptr;
+    const char* rootName = nullptr;
+    std::function<HRESULT(const RootAttributes&)> onRoot;
+    bool rootSeen = false;
+    HRESULT result = S_OK;
+
+    void Stop(HRESULT hr)
+    {
+        result = hr;
+        xmlStopParser(context);
+    }
+};
+
+void OnDoctype(void* user, const xmlChar*, const xmlChar*, const xmlChar*) noexcept
+{
+    static_cast<MarkupReading*>(user)->Stop(XPS_E_INVALID_MARKUP);
+}
+
+void OnStartElement(void* user, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
+                    int attributeCount, int, const xmlChar** attributes) noexcept
+{
+    auto& reading = *static_cast<MarkupReading*>(user);
+    if (reading.rootSeen || FAILED(reading.result))
+    {
+        return;
+    }
+    reading.rootSeen = true;
+    bool xpsNamespace = false;
+    for (const char* known : kXpsNamespaces)
+    {
+        xpsNamespace = xpsNamespace || (uri && std::strcmp(reinterpret_cast<const char*>(uri), known) == 0);
+    }
+    if (std::strcmp(reinterpret_cast<const char*>(localName), reading.rootName) != 0 || !xpsNamespace)
+    {
+        reading.Stop(XPS_E_INVALID_MARKUP);
+        return;
+    }
+    HRESULT hr = E_OUTOFMEMORY;
+    try
+    {
+        hr = reading.onRoot(RootAttributes(attributes, attributeCount));
+    }
+    catch (...)
+    {
+        // Only memory runs out in the root's check.
+    }
+    if (FAILED(hr))
+    {
+        reading.Stop(hr);
+    }
+}
+
+// Reads the markup to its end, building nothing; calls onRoot at the root element, whose answer stops the reading
+// when it fails.
+HRESULT ReadMarkup(const std::vector<std::byte>& markup, const char* rootName,
+                   std::function<HRESULT(const RootAttributes&)> onRoot)
 {
     if (markup.empty() || markup.size() > std::size_t(std::numeric_limits<int>::max()))
     {
         return XPS_E_INVALID_MARKUP;
     }
-    // No network, no entity substitution, no DTD loading: markup stands on its own.
-    Reader reader(xmlReaderForMemory(reinterpret_cast<const char*>(markup.data()), int(markup.size()), nullptr, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!reader)
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
+        xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(markup.data()), int(markup.size())));
+    if (!context || !context->sax)
     {
         return E_OUTOFMEMORY;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), &IgnoreError, nullptr);
-    bool rootSeen = false;
-    int status = 0;
-    while ((status = xmlTextReaderRead(reader.get())) == 1)
+    MarkupReading reading;
+    reading.context = context.get();
+    reading.rootName = rootName;
+    reading.onRoot = std::move(onRoot);
+    // Only the document type and the start tags matter: a SAX2 handler with those callbacks, in place of the
+    // memory parser's own, which would build a tree.
+    xmlSAXHandler& sax = *context->sax;
+    sax = xmlSAXHandler{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.internalSubset = &OnDoctype;
+    sax.startElementNs = &OnStartElement;
+    sax.serror = &IgnoreError;
+    context->userData = &reading;
+    // No network, no entity substitution, no DTD loading: markup stands on its own.
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseDocument(context.get());
+    if (FAILED(reading.result))
     {
-        const int type = xmlTextReaderNodeType(reader.get());
-        if (type == kDocumentTypeNode)
-        {
-            return XPS_E_INVALID_MARKUP;
-        }
-        if (type != kElementNode || rootSeen)
-        {
-            continue;
-        }
-        rootSeen = true;
-        const auto* localName = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get()));
-        const auto* uri = reinterpret_cast<const char*>(xmlTextReaderConstNamespaceUri(reader.get()));
-        bool xpsNamespace = false;
-        for (const char* known : kXpsNamespaces)
-        {
-            xpsNamespace = xpsNamespace || (uri && std::strcmp(uri, known) == 0);
-        }
-        if (!localName || std::strcmp(localName, rootName) != 0 || !xpsNamespace)
-        {
-            return XPS_E_INVALID_MARKUP;
-        }
-        const HRESULT hr = onRoot(reader.get());
-        if (FAILED(hr))
-        {
-            return hr;
-        }
+        return reading.result;
     }
-    return status == 0 && rootSeen ? S_OK : XPS_E_INVALID_MARKUP;
+    return context->wellFormed && reading.rootSeen ? S_OK : XPS_E_INVALID_MARKUP;
 }
 
 }  // namespace
@@ -166,10 +218,10 @@ HRESULT ReadMarkup(const std::vector<std::byte>& markup, const char* rootName, O
 HRESULT ReadFixedPageMarkup(const std::vector<std::byte>& markup, FixedPageMeasures& measures)
 {
     return ReadMarkup(markup, "FixedPage",
-                      [&](xmlTextReader* reader)
+                      [&](const RootAttributes& attributes)
                       {
-                          const std::optional<std::string> width = Attribute(reader, "Width");
-                          const std::optional<std::string> height = Attribute(reader, "Height");
+                          const std::optional<std::string> width = attributes.Get("Width");
+                          const std::optional<std::string> height = attributes.Get("Height");
                           const std::optional<float> w = width ? Number(*width) : std::nullopt;
                           const std::optional<float> h = height ? Number(*height) : std::nullopt;
                           if (!w || !h || !(*w > 0) || !(*h > 0) || !(*w <= kMaxPageExtent) || !(*h <= kMaxPageExtent))
@@ -179,7 +231,7 @@ HRESULT ReadFixedPageMarkup(const std::vector<std::byte>& markup, FixedPageMeasu
                           measures.size = {*w, *h};
                           measures.bleedBox = {0, 0, *w, *h};
                           measures.contentBox = {0, 0, *w, *h};
-                          if (const std::optional<std::string> bleed = Attribute(reader, "BleedBox"))
+                          if (const std::optional<std::string> bleed = attributes.Get("BleedBox"))
                           {
                               const std::optional<XPS_RECT> box = Box(*bleed);
                               if (!box)
@@ -188,7 +240,7 @@ HRESULT ReadFixedPageMarkup(const std::vector<std::byte>& markup, FixedPageMeasu
                               }
                               measures.bleedBox = *box;
                           }
-                          if (const std::optional<std::string> content = Attribute(reader, "ContentBox"))
+                          if (const std::optional<std::string> content = attributes.Get("ContentBox"))
                           {
                               const std::optional<XPS_RECT> box = Box(*content);
                               if (!box)
@@ -203,7 +255,7 @@ HRESULT ReadFixedPageMarkup(const std::vector<std::byte>& markup, FixedPageMeasu
 
 HRESULT CheckDictionaryMarkup(const std::vector<std::byte>& markup)
 {
-    return ReadMarkup(markup, "ResourceDictionary", [](xmlTextReader*) { return S_OK; });
+    return ReadMarkup(markup, "ResourceDictionary", [](const RootAttributes&) { return S_OK; });
 }
 
 }  // namespace tesklayer::xpsom

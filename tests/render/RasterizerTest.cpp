@@ -311,7 +311,8 @@ TEST_F(RasterizerTest, CallbackStopsABand)
 {
     ComPtr<IXpsOMPage> built;
     ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
-    // 600 lines at 192 dpi are three strips of drawing: the service asks before each.
+    // 600 lines at 192 dpi are three strips of drawing, shared among threads: the service asks before each strip
+    // that it draws on the caller's thread, and stops the others once the answer is no.
     const ComPtr<StopAfter> goOn = host::MakeObject<StopAfter>(100);
     const Drawn drawn = Rasterize(built.Get(), 192, 0, 0, 800, 600, goOn.Get());
     EXPECT_EQ(drawn.hr, S_OK);
