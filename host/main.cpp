@@ -137,6 +137,9 @@ int Teskprint(int argc, char** argv)
                 if (signal > 0)
                 {
                     job.Cancel(signal);
+                    // A filter may be waiting for a program it started, such as the rasteriser of the fallback
+                    // road; ended, the program fails the filter's wait at once. This process runs this one job.
+                    tesklayer::EndStartedPrograms();
                 }
             }
         });

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,21 @@ std::set<const void*>& Objects()
 {
     static std::set<const void*> objects;
     return objects;
+}
+
+// Every program started and not yet reaped that some handle or reaper still holds, for EndStartedPrograms.
+std::vector<std::weak_ptr<ProcessState>>& Started()
+{
+    static std::vector<std::weak_ptr<ProcessState>> started;
+    return started;
+}
+
+void NoteStarted(const std::shared_ptr<ProcessState>& state)
+{
+    std::lock_guard lock(g_objectsMutex);
+    std::vector<std::weak_ptr<ProcessState>>& started = Started();
+    std::erase_if(started, [](const std::weak_ptr<ProcessState>& kept) { return kept.expired(); });
+    started.push_back(state);
 }
 
 HANDLE Register(std::shared_ptr<ProcessState> state)
@@ -83,8 +99,9 @@ DWORD ExitCodeOf(int status)
     return static_cast<DWORD>(code);
 }
 
-// Reaps the process when it has ended; with `block` waits for that. The state's mutex is held by the caller.
-bool Reap(ProcessState& state, bool block)
+// Reaps the process when it has ended. The state's mutex is held by the caller, so that a process is reaped, and
+// its number freed for another, only under it.
+bool Reap(ProcessState& state)
 {
     if (state.ended)
     {
@@ -94,7 +111,7 @@ bool Reap(ProcessState& state, bool block)
     pid_t result = 0;
     do
     {
-        result = ::waitpid(state.pid, &status, block ? 0 : WNOHANG);
+        result = ::waitpid(state.pid, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     if (result < 0)
     {
@@ -108,6 +125,25 @@ bool Reap(ProcessState& state, bool block)
     state.ended = true;
     state.exitCode = ExitCodeOf(status);
     return true;
+}
+
+// Waits for the process to end and reaps it. The wait leaves the process unreaped and holds no lock, so that
+// EndStartedPrograms can signal it meanwhile.
+bool WaitAndReap(ProcessState& state)
+{
+    siginfo_t info{};
+    int result = 0;
+    do
+    {
+        result = ::waitid(P_PID, id_t(state.pid), &info, WEXITED | WNOWAIT);
+    } while (result < 0 && errno == EINTR);
+    std::lock_guard lock(state.mutex);
+    if (result < 0 && !state.ended)
+    {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return Reap(state);
 }
 
 // posix_spawn's file actions and attributes, released on every path.
@@ -133,6 +169,35 @@ public:
 
 }  // namespace
 
+namespace tesklayer
+{
+
+void EndStartedPrograms()
+{
+    std::vector<std::shared_ptr<ProcessState>> running;
+    {
+        std::lock_guard lock(g_objectsMutex);
+        for (const std::weak_ptr<ProcessState>& kept : Started())
+        {
+            if (std::shared_ptr<ProcessState> state = kept.lock())
+            {
+                running.push_back(std::move(state));
+            }
+        }
+    }
+    for (const std::shared_ptr<ProcessState>& state : running)
+    {
+        // Unreaped under its lock, the process still owns its number, however long ago it ended.
+        std::lock_guard lock(state->mutex);
+        if (!state->ended)
+        {
+            ::kill(state->pid, SIGTERM);
+        }
+    }
+}
+
+}  // namespace tesklayer
+
 namespace tesklayer::detail
 {
 
@@ -157,17 +222,11 @@ BOOL CloseProcessObject(HANDLE object)
     if (state.use_count() == 1)
     {
         std::unique_lock lock(state->mutex);
-        if (!Reap(*state, false))
+        if (!Reap(*state))
         {
             // Nobody waits for it any more; a thread of the layer collects its status when it ends.
             lock.unlock();
-            std::thread(
-                [state]
-                {
-                    std::lock_guard reapLock(state->mutex);
-                    Reap(*state, true);
-                })
-                .detach();
+            std::thread([state] { WaitAndReap(*state); }).detach();
         }
     }
     return TRUE;
@@ -252,6 +311,7 @@ extern "C"
         }
         auto state = std::make_shared<ProcessState>();
         state->pid = pid;
+        NoteStarted(state);
         lpProcessInformation->hProcess = Register(state);
         lpProcessInformation->hThread = Register(state);
         lpProcessInformation->dwProcessId = static_cast<DWORD>(pid);
@@ -270,15 +330,14 @@ extern "C"
         ProcessState& state = *object->state;
         if (dwMilliseconds == INFINITE)
         {
-            std::lock_guard lock(state.mutex);
-            return Reap(state, true) ? WAIT_OBJECT_0 : WAIT_FAILED;
+            return WaitAndReap(state) ? WAIT_OBJECT_0 : WAIT_FAILED;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMilliseconds);
         for (;;)
         {
             {
                 std::lock_guard lock(state.mutex);
-                if (Reap(state, false))
+                if (Reap(state))
                 {
                     return WAIT_OBJECT_0;
                 }
@@ -301,7 +360,7 @@ extern "C"
         }
         ProcessState& state = *object->state;
         std::lock_guard lock(state.mutex);
-        Reap(state, false);
+        Reap(state);
         *lpExitCode = state.exitCode;
         return TRUE;
     }

@@ -108,7 +108,7 @@ TEST_F(JobEnding, ASignalWhileEveryFilterWorksCancelsTheJob)
 {
     // A long job: every filter of the chain is busy when the signal comes.
     WriteZip(m_input, ShapesPackage({40}));
-    // The fallback road runs the rasteriser program per page: a signal ends the job once the page being drawn is.
+    // The fallback road runs the rasteriser program per page: a signal ends the program drawing the page, too.
     const struct
     {
         int signal;

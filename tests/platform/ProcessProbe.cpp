@@ -66,5 +66,10 @@ int main(int argc, char** argv)
     {
         return Number(argv[3]);
     }
+    if (argc >= 4 && std::strcmp(argv[2], "sleep") == 0)
+    {
+        // Until a signal ends it, or for that many seconds.
+        ::sleep(unsigned(Number(argv[3])));
+    }
     return 0;
 }

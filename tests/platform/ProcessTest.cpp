@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,29 @@ TEST(Process, ReportsTheExitStatusSignedAndADeathBySignalNegative)
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, row.exitCode) << std::string(row.arguments, row.arguments + std::wcslen(row.arguments));
     }
+}
+
+TEST(Process, EndingTheStartedProgramsEndsAWaitAtOnce)
+{
+    const fs::path out = Folder() / "sleep";
+    std::wstring line = L"\"" + Wide(PROCESS_PROBE) + L"\" \"" + Wide(out) + L"\" sleep 60";
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 100), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    std::thread waiter([&] { EXPECT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0); });
+    tesklayer::EndStartedPrograms();
+    waiter.join();
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &code));
+    EXPECT_EQ(static_cast<std::int32_t>(code), -SIGTERM);
+    // An ended program is not signalled again, and its handles close as ever.
+    tesklayer::EndStartedPrograms();
+    EXPECT_TRUE(CloseHandle(process.hProcess));
+    EXPECT_TRUE(CloseHandle(process.hThread));
 }
 
 TEST(Process, AnUnquotedPathEndsAtItsFirstBlank)

@@ -52,6 +52,11 @@ std::wstring ImpersonatedUser();
 std::string NativePath(const std::wstring& path);
 std::wstring WidePath(const std::string& nativePath);
 
+// Asks every program started through CreateProcessW that has not ended to end (SIGTERM), as the spooler does
+// with a cancelled job's programs: a filter waiting for one then sees it fail at once. For a host that runs one
+// job a process.
+void EndStartedPrograms();
+
 // Debugger output goes to the given stream, or nowhere when it is null (the default).
 void SetDebugOutput(std::FILE* stream);
 
