@@ -607,11 +607,14 @@ struct Job::Impl
                     changed.notify_all();
                 });
         }
+        bool stopping = false;
         {
+            // Decided under the lock: a filter may still be failing on another thread.
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return running == 0 || failure || Cancelled(); });
+            stopping = failure.has_value() || Cancelled();
         }
-        if (failure || Cancelled())
+        if (stopping)
         {
             cancelled = true;
             for (const Link& link : links)
