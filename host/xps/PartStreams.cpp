@@ -76,10 +76,7 @@ public:
         std::lock_guard lock(m_mutex);
         try
         {
-            if (!m_reader)
-            {
-                Reopen();
-            }
+            GoToPosition();
             std::size_t count = 0;
             if (m_position > m_readerPosition)
             {
@@ -116,19 +113,24 @@ private:
         m_readerPosition = 0;
     }
 
-    // Contents are read forward only; going back starts again from the first byte.
-    void MoveTo(std::uint64_t target)
+    // A seek only notes where the caller stands: a seek to the end for the size and back to the start, as
+    // readers of a part do first, then costs nothing.
+    void MoveTo(std::uint64_t target) { m_position = target; }
+
+    // Brings the reader to the caller's position, or to the end when that lies beyond it. Contents are read
+    // forward only; going back starts again from the first byte.
+    void GoToPosition()
     {
-        if (!m_reader || target < m_readerPosition)
+        if (!m_reader || m_position < m_readerPosition)
         {
             Reopen();
         }
         std::string buffer;
-        while (m_readerPosition < target)
+        while (m_readerPosition < m_position)
         {
             buffer.resize(kSkipBytes);
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kSkipBytes, target - m_readerPosition));
+                static_cast<std::size_t>(std::min<std::uint64_t>(kSkipBytes, m_position - m_readerPosition));
             const std::size_t count = m_reader->Read(buffer.data(), want);
             if (count == 0)
             {
@@ -136,13 +138,12 @@ private:
             }
             m_readerPosition += count;
         }
-        m_position = target;
     }
 
     std::shared_ptr<const PartContent> m_content;
     std::unique_ptr<ContentReader> m_reader;
     std::uint64_t m_readerPosition = 0;  // where m_reader stands
-    std::uint64_t m_position = 0;        // where the caller stands: m_readerPosition, or beyond the end
+    std::uint64_t m_position = 0;        // where the caller stands, which the next read goes to first
     std::mutex m_mutex;
 };
 
