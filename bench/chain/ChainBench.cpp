@@ -6,50 +6,26 @@
 // the teskprint that is run. Each case reports its peak resident set and the size of what it wrote.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildRun.h"
 #include "JobBuilder.h"
+#include "WorkFolder.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-using bench::chain::ChildResult;
-using bench::chain::RunChild;
+using bench::support::WorkFolder;
 
 constexpr int kTimedPages = 20;
 constexpr int kShortMemoryPages = 5;
 constexpr int kLongMemoryPages = 500;
-
-// The jobs and outputs of one benchmark run; removed when the program ends.
-struct WorkFolderOwner
-{
-    WorkFolderOwner() : path(fs::temp_directory_path() / ("bench_chain." + std::to_string(getpid())))
-    {
-        fs::create_directories(path);
-    }
-    ~WorkFolderOwner()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    WorkFolderOwner(const WorkFolderOwner&) = delete;
-    WorkFolderOwner& operator=(const WorkFolderOwner&) = delete;
-
-    fs::path path;
-};
-
-fs::path WorkFolder()
-{
-    static const WorkFolderOwner folder;
-    return folder.path;
-}
 
 fs::path DocumentsFolder()
 {
@@ -81,9 +57,7 @@ fs::path PeerOutput()
 
 std::vector<std::string> OursCommand(const fs::path& job)
 {
-    // TESK_PROGRAM, when set, measures another build of the command, such as one from before a change.
-    const char* program = std::getenv("TESK_PROGRAM");
-    return {program && *program ? program : TESK_PROGRAM,
+    return {bench::support::TeskprintProgram(TESK_PROGRAM),
             "--filters",
             "teskrender",
             job.string(),
@@ -97,23 +71,14 @@ std::vector<std::string> PeerCommand(const fs::path& job)
             job.string()};
 }
 
-// The children's time is not the benchmark's CPU time, so the iterations stop on wall time alone: Google Benchmark
-// ends a run once its real time passes five times the minimum time, whatever the CPU time is. A suffix such as
-// "/real_time" would part a case's name from its pair.
 void RunJob(benchmark::State& state, const std::vector<std::string>& command, const fs::path& output)
 {
-    std::int64_t peak = 0;
-    for (auto _ : state)
+    const std::optional<std::int64_t> peak = bench::support::RunEachIteration(state, command);
+    if (!peak)
     {
-        const ChildResult result = RunChild(command);
-        if (result.exitStatus != 0)
-        {
-            state.SkipWithError(("the command failed: " + command.front()).c_str());
-            return;
-        }
-        peak = std::max(peak, result.peakResidentBytes);
+        return;
     }
-    state.counters["peak_rss_bytes"] = benchmark::Counter(double(peak));
+    state.counters["peak_rss_bytes"] = benchmark::Counter(double(*peak));
     // Every run writes the same bytes (the header's date and time aside), so the last one stands for all.
     state.counters["output_bytes"] = benchmark::Counter(double(fs::file_size(output)));
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
+
 namespace testing_support
 {
 
@@ -144,9 +146,10 @@ std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& fol
 
 std::filesystem::path FreshFolder(const std::string& name)
 {
+    // The folder of this test process alone, removed when the process ends.
+    static const ScratchFolder processFolder("teskprint-tests-");
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "teskprint-tests" /
-                                   (std::string(test ? test->name() : "none") + "-" + name);
+    std::filesystem::path folder = processFolder.Path() / (std::string(test ? test->name() : "none") + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

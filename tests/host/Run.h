@@ -38,7 +38,8 @@ std::string WithoutDateAndTime(const std::string& bytes);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The names of what the folders hold, sorted: what a job left behind.
 std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& folders);
-// A fresh, empty folder of the test's own.
+// A fresh, empty folder of the test's own, in this process's scratch folder under $TMPDIR; all of it goes when the
+// process ends.
 std::filesystem::path FreshFolder(const std::string& name);
 
 }  // namespace testing_support

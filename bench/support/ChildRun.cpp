@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
-namespace bench::chain
+namespace bench::support
 {
 namespace
 {
@@ -54,4 +56,29 @@ ChildResult RunChild(const std::vector<std::string>& arguments)
     return result;
 }
 
-}  // namespace bench::chain
+// The children's time is not the benchmark's CPU time, so the iterations stop on wall time alone: Google Benchmark
+// ends a run once its real time passes five times the minimum time, whatever the CPU time is. A suffix such as
+// "/real_time" would part a case's name from its pair.
+std::optional<std::int64_t> RunEachIteration(benchmark::State& state, const std::vector<std::string>& command)
+{
+    std::int64_t peak = 0;
+    for (auto _ : state)
+    {
+        const ChildResult result = RunChild(command);
+        if (result.exitStatus != 0)
+        {
+            state.SkipWithError(("the command failed: " + command.front()).c_str());
+            return std::nullopt;
+        }
+        peak = std::max(peak, result.peakResidentBytes);
+    }
+    return peak;
+}
+
+std::string TeskprintProgram(const char* built)
+{
+    const char* program = std::getenv("TESK_PROGRAM");
+    return program && *program ? program : built;
+}
+
+}  // namespace bench::support
