@@ -50,6 +50,32 @@ std::vector<ZipEntry> OnePage(const std::string& markup, const std::vector<ZipEn
     return entries;
 }
 
+// The sample package with one entry's bytes replaced.
+std::vector<ZipEntry> WithEntry(const std::string& name, const std::string& bytes)
+{
+    std::vector<ZipEntry> entries = ShapesPackage({1});
+    for (ZipEntry& entry : entries)
+    {
+        if (entry.name == name)
+        {
+            entry.bytes = bytes;
+        }
+    }
+    return entries;
+}
+
+// The text in UTF-16, little-endian.
+std::string Utf16(const std::string& ascii)
+{
+    std::string wide;
+    for (const char c : ascii)
+    {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
 std::string Square(const std::string& fill)
 {
     return "<Path Data=\"M 10,10 L 110,10 110,110 10,110 Z\"" + fill + "</Path>";
@@ -86,6 +112,16 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"an undecodable image",
          OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"}}),
          "image"},
+        // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
+        {"a sequence in UTF-16 with half a surrogate pair",
+         WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
+                                                      Utf16("<FixedDocumentSequence xmlns=\"" + kXps + "\" Name=\"") +
+                                                      std::string("\x00\xD8", 2) + Utf16("\"/>")),
+         "/FixedDocumentSequence.fdseq: not well-formed XML"},
+        {"a sequence with bytes that are not UTF-8",
+         WithEntry("FixedDocumentSequence.fdseq",
+                   "<FixedDocumentSequence xmlns=\"" + kXps + "\" Name=\"\xC3\x28\xFF\"/>"),
+         "/FixedDocumentSequence.fdseq: not well-formed XML"},
     };
     const fs::path folder = FreshFolder("jobs");
     for (const auto& [name, package, cause] : kCases)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include <atlbase.h>
 #include <filterpipeline.h>
@@ -17,6 +18,7 @@
 #include "xps/PackageWriter.h"
 #include "xps/PartName.h"
 #include "xps/Parts.h"
+#include "xps/XmlElement.h"
 
 namespace
 {
@@ -109,6 +111,36 @@ std::vector<std::string> Walk(const fs::path& package, const std::shared_ptr<xps
         }
     }
     return lines;
+}
+
+// A new part of interface I, named `name`, reports `initial` as its content type through `get`; `set` replaces it,
+// for the filter that asks and for the packer alike, and a null pointer is refused either way.
+template <class I, class Get, class Set>
+void ExpectContentTypeReplaced(const std::shared_ptr<xps::PartStore>& store, const std::string& name,
+                               const std::string_view initial, Get get, Set set)
+{
+    SCOPED_TRACE(name);
+    ComPtr<I> part;
+    ComPtr<IPrintWriteStream> stream;
+    ASSERT_EQ(
+        xps::MakeEmptyPart(__uuidof(I), name, store, reinterpret_cast<void**>(part.ReleaseAndGetAddressOf()), &stream),
+        S_OK);
+    const auto type = [&]
+    {
+        BSTR text = nullptr;
+        EXPECT_EQ(get(part.Get(), &text), S_OK);
+        return Text(text);
+    };
+    EXPECT_EQ(type(), initial);
+    EXPECT_EQ(get(part.Get(), nullptr), E_POINTER);
+    EXPECT_EQ(set(part.Get(), nullptr), E_POINTER);
+    EXPECT_EQ(type(), initial);
+    const ATL::CComBSTR replacement(L"image/vnd.ms-photo");
+    ASSERT_EQ(set(part.Get(), replacement.m_str), S_OK);
+    EXPECT_EQ(type(), "image/vnd.ms-photo");
+    ComPtr<IHostPart> host;
+    ASSERT_EQ(part.As(&host), S_OK);
+    EXPECT_EQ(host->HostContentType(), "image/vnd.ms-photo");
 }
 
 class XpsPackage : public ::testing::Test
@@ -245,6 +277,44 @@ TEST_F(XpsPackage, RefusesWhatIsNotAWholePackage)
     }
 }
 
+// Markup whose bytes are not in its encoding is refused with the reason on one line, and the parser itself prints
+// nothing, on each of several threads parsing at once.
+TEST(XmlParts, BytesNotInTheirEncodingAreRefusedQuietlyOnEveryThread)
+{
+    using namespace std::string_literals;
+    const std::string kCases[] = {
+        "\xFF\xFE<\0a\0 \0b\0=\0\"\0\0\xD8\"\0/\0>\0"s,  // UTF-16 with half a surrogate pair
+        "<a b=\"\xC3\x28\xFF\"/>",                       // bytes that are not UTF-8
+    };
+    constexpr int kThreads = 4;
+    std::vector<std::string> reasons(std::size(kCases) * kThreads);
+    ::testing::internal::CaptureStderr();
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < reasons.size(); ++i)
+        {
+            threads.emplace_back(
+                [&, i]
+                {
+                    try
+                    {
+                        xps::ParseXml(kCases[i % std::size(kCases)], "/a.xml");
+                    }
+                    catch (const xps::PackageError& e)
+                    {
+                        reasons[i] = e.what();
+                    }
+                });
+        }
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (const std::string& reason : reasons)
+    {
+        EXPECT_EQ(reason.rfind("/a.xml: not well-formed XML: ", 0), 0u) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+}
+
 TEST_F(XpsPackage, PagesAreRewrittenWhenTheirStreamCloses)
 {
     WriteZip(m_folder / "in.xps", ShapesPackage({1}));
@@ -363,6 +433,26 @@ TEST_F(XpsPackage, WrittenPackageReadsBackWithEveryPart)
         part = reader.Next();
     }
     EXPECT_EQ(ReadPart(part.Get()), ShapesPage(2));
+}
+
+TEST_F(XpsPackage, FontsImagesAndThumbnailsTakeANewContentType)
+{
+    ExpectContentTypeReplaced<IPartImage>(
+        m_store, "/Resources/a.PNG", "image/png",
+        [](IPartImage* part, BSTR* type) { return part->GetImageProperties(type); },
+        [](IPartImage* part, BSTR type) { return part->SetImageContent(type); });
+    ExpectContentTypeReplaced<IPartThumbnail>(
+        m_store, "/Metadata/thumbnail.tif", "image/tiff",
+        [](IPartThumbnail* part, BSTR* type) { return part->GetThumbnailProperties(type); },
+        [](IPartThumbnail* part, BSTR type) { return part->SetThumbnailContent(type); });
+    ExpectContentTypeReplaced<IPartFont>(
+        m_store, "/Resources/a.ttf", xps::kFontType,
+        [](IPartFont* part, BSTR* type)
+        {
+            EXpsFontOptions options = Font_Normal;
+            return part->GetFontProperties(type, &options);
+        },
+        [](IPartFont* part, BSTR type) { return part->SetFontContent(type); });
 }
 
 // What a filter makes with the consumer's GetNewEmptyPart is packed under the name it gave, a relative name rooted
