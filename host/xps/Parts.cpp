@@ -186,6 +186,25 @@ std::string STDMETHODCALLTYPE PartObject<I>::HostContentType()
 }
 
 template <class I>
+HRESULT PartObject<I>::HandContentType(BSTR* contentType) const
+{
+    std::lock_guard lock(m_mutex);
+    return HandText(m_contentType, contentType);
+}
+
+template <class I>
+HRESULT PartObject<I>::TakeContentType(BSTR contentType)
+{
+    if (!contentType)
+    {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_mutex);
+    m_contentType = Narrow(contentType);
+    return S_OK;
+}
+
+template <class I>
 std::shared_ptr<const PartContent> PartObject<I>::Content() const
 {
     std::lock_guard lock(m_mutex);
@@ -226,17 +245,6 @@ HRESULT STDMETHODCALLTYPE FontPart::GetFontProperties(BSTR* pContentType, EXpsFo
     return HandText(m_contentType, pContentType);
 }
 
-HRESULT STDMETHODCALLTYPE FontPart::SetFontContent(BSTR pContentType)
-{
-    if (!pContentType)
-    {
-        return E_POINTER;
-    }
-    std::lock_guard lock(m_mutex);
-    m_contentType = Narrow(pContentType);
-    return S_OK;
-}
-
 HRESULT STDMETHODCALLTYPE FontPart::SetFontOptions(EXpsFontOptions options)
 {
     if (options != Font_Normal && options != Font_Obfusticate)
@@ -245,40 +253,6 @@ HRESULT STDMETHODCALLTYPE FontPart::SetFontOptions(EXpsFontOptions options)
     }
     std::lock_guard lock(m_mutex);
     m_options = options;
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE ImagePart::GetImageProperties(BSTR* pContentType)
-{
-    std::lock_guard lock(m_mutex);
-    return HandText(m_contentType, pContentType);
-}
-
-HRESULT STDMETHODCALLTYPE ImagePart::SetImageContent(BSTR pContentType)
-{
-    if (!pContentType)
-    {
-        return E_POINTER;
-    }
-    std::lock_guard lock(m_mutex);
-    m_contentType = Narrow(pContentType);
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE ThumbnailPart::GetThumbnailProperties(BSTR* pContentType)
-{
-    std::lock_guard lock(m_mutex);
-    return HandText(m_contentType, pContentType);
-}
-
-HRESULT STDMETHODCALLTYPE ThumbnailPart::SetThumbnailContent(BSTR pContentType)
-{
-    if (!pContentType)
-    {
-        return E_POINTER;
-    }
-    std::lock_guard lock(m_mutex);
-    m_contentType = Narrow(pContentType);
     return S_OK;
 }
 

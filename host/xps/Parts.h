@@ -65,6 +65,11 @@ protected:
     {
     }
 
+    // The content type's getter and setter of the parts whose interfaces let it change (fonts, images and
+    // thumbnails).
+    HRESULT HandContentType(BSTR* contentType) const;
+    HRESULT TakeContentType(BSTR contentType);
+
     mutable std::mutex m_mutex;
     const std::string m_name;
     std::string m_contentType;
@@ -120,7 +125,7 @@ public:
              EXpsCompressionOptions compression);
 
     HRESULT STDMETHODCALLTYPE GetFontProperties(BSTR* pContentType, EXpsFontOptions* pFontOptions) override;
-    HRESULT STDMETHODCALLTYPE SetFontContent(BSTR pContentType) override;
+    HRESULT STDMETHODCALLTYPE SetFontContent(BSTR pContentType) override { return TakeContentType(pContentType); }
     HRESULT STDMETHODCALLTYPE SetFontOptions(EXpsFontOptions options) override;
 
 private:
@@ -136,8 +141,8 @@ public:
     {
     }
 
-    HRESULT STDMETHODCALLTYPE GetImageProperties(BSTR* pContentType) override;
-    HRESULT STDMETHODCALLTYPE SetImageContent(BSTR pContentType) override;
+    HRESULT STDMETHODCALLTYPE GetImageProperties(BSTR* pContentType) override { return HandContentType(pContentType); }
+    HRESULT STDMETHODCALLTYPE SetImageContent(BSTR pContentType) override { return TakeContentType(pContentType); }
 };
 
 class ThumbnailPart final : public PartObject<IPartThumbnail>
@@ -149,8 +154,11 @@ public:
     {
     }
 
-    HRESULT STDMETHODCALLTYPE GetThumbnailProperties(BSTR* pContentType) override;
-    HRESULT STDMETHODCALLTYPE SetThumbnailContent(BSTR pContentType) override;
+    HRESULT STDMETHODCALLTYPE GetThumbnailProperties(BSTR* pContentType) override
+    {
+        return HandContentType(pContentType);
+    }
+    HRESULT STDMETHODCALLTYPE SetThumbnailContent(BSTR pContentType) override { return TakeContentType(pContentType); }
 };
 
 // A page, its ticket and the resources it needs (those its resource dictionaries need included). Closing its
