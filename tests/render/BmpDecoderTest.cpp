@@ -20,6 +20,7 @@ namespace
 
 using Microsoft::WRL::ComPtr;
 using render_test::Bytes;
+using namespace std::string_literals;
 
 struct BmpShape
 {
@@ -130,10 +131,10 @@ TEST(BmpDecoderTest, ReadsBmpFilesOfEveryAcceptedShape)
 {
     struct Case
     {
-        const char* what;
+        const char* what = nullptr;
         BmpShape shape;
-        WICPixelFormatGUID format;
-        int fourthByte;  // -1: three bytes a pixel
+        WICPixelFormatGUID format{};
+        int fourthByte = -1;  // -1: three bytes a pixel
     };
     BmpShape bottomUp32;
     BmpShape topDown32;
@@ -223,12 +224,16 @@ TEST(BmpDecoderTest, RefusesWhatItCannotRead)
     oddMasks.masks[2] = 0x00FF0000;
     Bytes truncated = MakeBmp(BmpShape{});
     truncated.pop_back();
+    // The whole file header and the info header's size, but not the rest of the info header.
+    Bytes cutInsideInfoHeader = MakeBmp(BmpShape{});
+    cutInsideInfoHeader.resize(14 + 20);
     Bytes offsetInsideHeader = MakeBmp(BmpShape{});
     Put32(offsetInsideHeader, 10, 20);
     const Case cases[] = {
         {"not a BMP at all", render_test::ToBytes("GIF89a and so on"), WINCODEC_ERR_COMPONENTNOTFOUND},
         {"an empty file", {}, WINCODEC_ERR_COMPONENTNOTFOUND},
-        {"a file cut inside its headers", render_test::ToBytes("BM\x10\0\0\0"), WINCODEC_ERR_BADHEADER},
+        {"a file cut inside its file header", render_test::ToBytes("BM\x10\0\0\0"s), WINCODEC_ERR_BADHEADER},
+        {"a file cut inside its info header", cutInsideInfoHeader, WINCODEC_ERR_BADHEADER},
         {"8 bits a pixel", MakeBmp(eightBit), WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT},
         {"run-length compression", MakeBmp(runLength), WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT},
         {"masks in another order", MakeBmp(oddMasks), WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT},
@@ -278,10 +283,11 @@ TEST(BmpDecoderTest, CopiesBandsOfALargePage)
     decoder = nullptr;  // the frame keeps the file
 
     const WICRect band{0, 1000, 1240, 3};
-    std::vector<BYTE> pixels(1240 * 4 * 3);
-    ASSERT_EQ(frame->CopyPixels(&band, 1240 * 4, UINT(pixels.size()), pixels.data()), S_OK);
+    constexpr std::size_t kStride = std::size_t{1240} * 4;
+    std::vector<BYTE> pixels(kStride * 3);
+    ASSERT_EQ(frame->CopyPixels(&band, UINT(kStride), UINT(pixels.size()), pixels.data()), S_OK);
     // Line 1001 of the page, pixel 7: blue (70 + 1001) mod 256, green (100 + 1001) mod 256.
-    const BYTE* pixel = pixels.data() + 1240 * 4 + 7 * 4;
+    const BYTE* pixel = pixels.data() + kStride + std::size_t{7} * 4;
     EXPECT_EQ(pixel[0], BYTE(70 + 1001));
     EXPECT_EQ(pixel[1], BYTE(100 + 1001));
     EXPECT_EQ(pixel[3], 0xFF);

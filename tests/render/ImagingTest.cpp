@@ -5,6 +5,7 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,14 @@ ComPtr<IWICImagingFactory> Factory()
     ComPtr<IWICImagingFactory> factory;
     EXPECT_EQ(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)), S_OK);
     return factory;
+}
+
+constexpr std::size_t kBytesPerPixel = 4;  // BGRA
+
+// Where pixel (x, y) starts in the BGRA pixels of a bitmap `width` pixels wide, its lines packed.
+std::size_t PixelAt(std::size_t x, std::size_t y, std::size_t width)
+{
+    return (y * width + x) * kBytesPerPixel;
 }
 
 // A 3 x 2 bitmap whose pixel (x, y) holds the bytes x, y, 7, 9.
@@ -34,8 +43,8 @@ ComPtr<IWICBitmap> NumberedBitmap(IWICImagingFactory* factory)
     {
         for (BYTE x = 0; x < 3; ++x)
         {
-            const BYTE pixel[4] = {x, y, 7, 9};
-            std::memcpy(pixels + y * 12 + x * 4, pixel, 4);
+            const BYTE pixel[kBytesPerPixel] = {x, y, 7, 9};
+            std::memcpy(pixels + PixelAt(x, y, 3), pixel, kBytesPerPixel);
         }
     }
     return bitmap;
@@ -96,8 +105,8 @@ TEST(ImagingTest, LockHandsOutTheBitmapsOwnMemory)
     pixels[4] = 0xAB;
     lock = nullptr;
     const std::vector<BYTE> all = AllPixels(bitmap.Get());
-    EXPECT_EQ(all[(1 * 3 + 2) * 4], 0xAB);
-    EXPECT_EQ(all[(1 * 3 + 1) * 4], 1);
+    EXPECT_EQ(all[PixelAt(2, 1, 3)], 0xAB);
+    EXPECT_EQ(all[PixelAt(1, 1, 3)], 1);
 }
 
 TEST(ImagingTest, WriteLockExcludesOtherLocksUntilReleased)
@@ -198,11 +207,11 @@ TEST(ImagingTest, FlipRotatorTurnsAndMirrors)
 
         // A part of the result alone: its last line.
         const WICRect lastLine{0, INT(c.height - 1), INT(c.width), 1};
-        std::vector<BYTE> line(c.width * 4);
-        ASSERT_EQ(rotator->CopyPixels(&lastLine, c.width * 4, UINT(line.size()), line.data()), S_OK);
+        std::vector<BYTE> line(std::size_t{c.width} * kBytesPerPixel);
+        ASSERT_EQ(rotator->CopyPixels(&lastLine, UINT(line.size()), UINT(line.size()), line.data()), S_OK);
         for (UINT x = 0; x < c.width; ++x)
         {
-            EXPECT_EQ(line[x * 4], pixels[((c.height - 1) * c.width + x) * 4]);
+            EXPECT_EQ(line[PixelAt(x, 0, c.width)], pixels[PixelAt(x, c.height - 1, c.width)]);
         }
     }
 }

@@ -1,12 +1,11 @@
 #include "TestFiles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include <zip.h>
@@ -86,23 +85,6 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     {
         throw std::runtime_error("cannot write " + path);
     }
-}
-
-ScratchFolder::ScratchFolder()
-{
-    const char* root = std::getenv("TMPDIR");
-    std::string pattern = std::string(root && *root ? root : "/tmp") + "/render-test-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-    {
-        throw std::runtime_error("cannot make a scratch folder");
-    }
-    m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 Bytes MakePng(int width, int height, const std::vector<std::uint8_t>& rgb)
@@ -272,17 +254,20 @@ std::optional<Picture> DrawWithMutool(const std::string& package, int dpi, const
     {
         return std::nullopt;
     }
-    // "P6 width height 255" and the RGB pixels.
-    const std::string text(reinterpret_cast<const char*>(pnm->data()), std::min<std::size_t>(pnm->size(), 64));
+    // "P6", the width, the height and 255, white space between them; one white space byte, then the RGB pixels.
+    // A stream, unlike sscanf, fails on a number too large for its type.
+    std::istringstream header(
+        std::string(reinterpret_cast<const char*>(pnm->data()), std::min<std::size_t>(pnm->size(), 64)));
+    std::string magic;
     int width = 0;
     int height = 0;
     int maximum = 0;
-    int headerLength = 0;
-    if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &headerLength) != 3 || maximum != 255)
+    if (!(header >> magic >> width >> height >> maximum) || magic != "P6" || width <= 0 || height <= 0 ||
+        maximum != 255)
     {
         return std::nullopt;
     }
-    const std::size_t start = std::size_t(headerLength) + 1;
+    const std::size_t start = std::size_t(header.tellg()) + 1;
     if (pnm->size() < start + std::size_t(width) * height * 3)
     {
         return std::nullopt;

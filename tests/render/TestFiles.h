@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ScratchFolder.h"
+
 namespace render_test
 {
 
@@ -22,15 +24,10 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 class ScratchFolder
 {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    std::string Path(const std::string& name) const { return (m_folder.Path() / name).string(); }
 
 private:
-    std::string m_path;
+    testing_support::ScratchFolder m_folder{"render-test-"};
 };
 
 // Pixels as blue, green, red, alpha, line after line without padding.
