@@ -61,7 +61,7 @@ protected:
     // Prints the sample job with the ticket (none when empty) and returns the stream's path.
     fs::path Print(const std::string& ticket)
     {
-        const fs::path stream = m_folder / "job.prn";
+        fs::path stream = m_folder / "job.prn";
         std::string command = std::string(TESKPRINT) + " --filters teskrender";
         if (!ticket.empty())
         {

@@ -107,7 +107,7 @@ std::int32_t ReadPlane(std::uint8_t* destination, std::int32_t count, void* user
 {
     auto& reader = *static_cast<PlaneReader*>(user);
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), reader.data->size() - reader.position);
-    std::memcpy(destination, reader.data->data() + reader.position, n);
+    std::copy_n(reader.data->data() + reader.position, n, destination);
     reader.position += n;
     return static_cast<std::int32_t>(n);
 }
