@@ -16,8 +16,8 @@ ASAN_RUN = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_ini
 TSAN_RUN = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=$(SANITIZER_EXIT):suppressions=$(CURDIR)/tools/tsan-suppressions.txt \
 	TESK_SANITIZERS_EXPECTED=thread
 # The threaded tests, as test programs of build-tsan with a gtest filter each: teskprint and the filters it runs
-# on threads, the colour transform's two threads, the colour stage's two halves of a band, the rasterization
-# service's band drawn ahead, and the sanitizer canary. ctest runs every test they list.
+# on threads, the colour transform's two threads, the colour stage's pieces of a band, the rasterization
+# service's strips and its band drawn ahead, and the sanitizer canary. ctest runs every test they list.
 TSAN_TESTS ?= tests/host/host_tests:* \
 	tests/base/imaging/base_imaging_tests:CstTest.EachThreadHasItsOwnProvider \
 	tests/teskrender/teskrender_tests:DlutRasterFilter* \

@@ -126,9 +126,11 @@ bool XpsToRasterFilter::StartPageAndWriteRasterBlock(IFixedPage* page, const Pag
         base::imaging::WhitenBandEdges(locked, height, firstLine, geometry.horizontalResolution,
                                        geometry.verticalResolution);
         firstLine += locked.height;
+        // The band is the service's bitmap, locked for writing and drawn afresh for every band, and nothing here
+        // reads it after the chain: it is lent to the chain for rewriting.
         base::imaging::RasterImage image;
-        image.Set(locked.width, locked.height, locked.stride, kBitsPerPixel, kImageTypeBgra,
-                  base::imaging::CompressType::None, locked.data, locked.bufferSize);
+        image.SetWritable(locked.width, locked.height, locked.stride, kBitsPerPixel, kImageTypeBgra,
+                          base::imaging::CompressType::None, locked.data, locked.bufferSize);
         if (!m_next->WriteRasterBlock(image))
         {
             return false;

@@ -1,5 +1,6 @@
 // The head of the raster chain in service mode: draws each FixedPage with the XPS rasterization service in bands
-// of at most 32 MiB, paints the printer's white margin into them, and hands them to the next stage in place.
+// of at most 32 MiB, paints the printer's white margin into them, and hands them to the next stage in place, lent
+// for rewriting: the colour stage converts each band over its own pixels.
 #pragma once
 
 #include <cstdint>

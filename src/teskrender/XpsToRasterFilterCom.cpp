@@ -152,9 +152,10 @@ bool XpsToRasterFilterCom::StartPageAndWriteRasterBlock(IWICBitmap* bitmap, cons
     {
         const std::uint32_t bytes = CopyBand(bitmap, band, width, height, buffer.get());
         const std::uint32_t lines = bytes / width / kBytesPerPixel;
+        // The buffer is filled afresh for every band: it is lent to the chain for rewriting.
         base::imaging::RasterImage image;
-        image.Set(width, lines, stride, kBitsPerPixel, kImageTypeBgra, base::imaging::CompressType::None, buffer.get(),
-                  lines * stride);
+        image.SetWritable(width, lines, stride, kBitsPerPixel, kImageTypeBgra, base::imaging::CompressType::None,
+                          buffer.get(), lines * stride);
         if (!m_next->WriteRasterBlock(image))
         {
             return false;

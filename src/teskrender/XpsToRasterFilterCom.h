@@ -1,6 +1,6 @@
 // The head of the raster chain in fallback mode: takes the bitmap that the driver's rasteriser program drew of a
 // page, cuts it into bands of at most 32 MiB, paints a white margin of 94 pixels into them and hands them to the
-// next stage, all in one band buffer owned here for the page.
+// next stage, all in one band buffer owned here for the page and lent to the chain for rewriting.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "StageFixtures.h"
@@ -90,6 +91,9 @@ struct Band
         raster.dataSize = static_cast<std::uint32_t>(bytes.size());
         raster.pData = bytes.data();
     }
+
+    // Lends the bytes to the stage for rewriting.
+    void Lend() { raster.pWritableData = bytes.data(); }
 };
 
 CstConfiguration Configured(int icmMode, int outputColor)
@@ -175,20 +179,20 @@ TEST(DlutRasterFilter, ColourMatchingPrintsThroughTheProvidersTableOnEveryBand)
     EXPECT_EQ(next.bands.at(1).pData, next.bands.at(0).pData);
 }
 
-// A page's bands share the output buffer, a white line is written once where the band before left one on the
-// same line, and a tall band is converted in two halves at once: every line comes out as it does alone. Ink lines
-// among white ones, on both sides of a tall band's middle, a shorter last band, and a page of another output
-// type between.
+// A page's bands share the stage's buffer, a white line is written once where the band before left one on the
+// same line, and a tall band is converted in pieces at once: every line comes out as it does alone. Ink lines
+// among white ones, on both sides of a tall band's piece boundaries, a shorter last band, and a page of another
+// output type between. The same bands lent for rewriting are converted where they lie, K lines packed after.
 TEST(DlutRasterFilter, EveryLineComesOutAsItDoesAlone)
 {
     using Line = std::vector<std::array<std::uint8_t, 4>>;
     const Line white{{255, 255, 255, 255}, {255, 255, 255, 255}};
     const Line ink{{50, 100, 150, 255}, {255, 255, 255, 255}};
     const Line dark{{0, 0, 0, 255}, {10, 20, 30, 255}};
-    // A band as tall as a thread is worth: ink every `period` lines from `phase`, white between.
-    const auto tall = [&](std::size_t period, std::size_t phase)
+    // A band tall enough for several pieces: ink every `period` lines from `phase`, white between.
+    const auto tall = [&](std::size_t period, std::size_t phase, std::size_t height = 100)
     {
-        std::vector<Line> lines(100, white);
+        std::vector<Line> lines(height, white);
         for (std::size_t y = phase; y < lines.size(); y += period)
         {
             lines[y] = y % 2 ? ink : dark;
@@ -206,8 +210,8 @@ TEST(DlutRasterFilter, EveryLineComesOutAsItDoesAlone)
         {printschema::OutputColorSchema::Color, false, {white, white, ink}},
         {printschema::OutputColorSchema::Color, false, {white, dark}},
         {printschema::OutputColorSchema::Grayscale, true, tall(7, 3)},
-        {printschema::OutputColorSchema::Grayscale, false, tall(9, 50)},
-        {printschema::OutputColorSchema::Color, true, tall(7, 3)},
+        {printschema::OutputColorSchema::Grayscale, false, tall(9, 50, 161)},
+        {printschema::OutputColorSchema::Color, true, tall(7, 3, 161)},
         {printschema::OutputColorSchema::Color, false, tall(5, 49)},
         {printschema::OutputColorSchema::Color, false, std::vector<Line>(100, white)},
         {printschema::OutputColorSchema::Color, false, tall(11, 0)},
@@ -215,33 +219,84 @@ TEST(DlutRasterFilter, EveryLineComesOutAsItDoesAlone)
     constexpr std::uint32_t kStride = 12;
     const auto lineBytesOf = [](const Recorder::Seen& out) { return out.width * (out.imageType == 1u ? 4u : 1u); };
 
-    Recorder next;
-    RasDlutParameterBridge bridge;
-    CstConfiguration configuration;
-    DlutRasterFilter stage(&next, &bridge, &configuration);
-    for (std::size_t index = 0; index < std::size(kBands); ++index)
+    for (const bool lent : {false, true})
     {
-        const Band band(kBands[index].lines, kStride);
-        configuration = Configured(printschema::IcmModeSchema::None, kBands[index].outputColor);
-        if (kBands[index].startsPage)
+        Recorder next;
+        RasDlutParameterBridge bridge;
+        CstConfiguration configuration;
+        DlutRasterFilter stage(&next, &bridge, &configuration);
+        for (std::size_t index = 0; index < std::size(kBands); ++index)
         {
-            ASSERT_TRUE(stage.StartPage(band.raster, PageFacts{}));
+            Band band(kBands[index].lines, kStride);
+            if (lent)
+            {
+                band.Lend();
+            }
+            configuration = Configured(printschema::IcmModeSchema::None, kBands[index].outputColor);
+            if (kBands[index].startsPage)
+            {
+                ASSERT_TRUE(stage.StartPage(band.raster, PageFacts{}));
+            }
+            ASSERT_TRUE(stage.WriteRasterBlock(band.raster));
+            const Recorder::Seen& out = next.bands.at(index);
+            for (std::size_t y = 0; y < kBands[index].lines.size(); ++y)
+            {
+                const Band line({kBands[index].lines[y]}, kStride);
+                Recorder alone;
+                DlutRasterFilter fresh(&alone, &bridge, &configuration);
+                ASSERT_TRUE(fresh.StartPage(line.raster, PageFacts{}));
+                ASSERT_TRUE(fresh.WriteRasterBlock(line.raster));
+                const std::uint32_t bytes = lineBytesOf(out);
+                EXPECT_EQ(
+                    std::vector<std::uint8_t>(out.bytes.begin() + y * out.stride,
+                                              out.bytes.begin() + y * out.stride + bytes),
+                    std::vector<std::uint8_t>(alone.bands.at(0).bytes.begin(), alone.bands.at(0).bytes.begin() + bytes))
+                    << (lent ? "lent" : "read-only") << " band " << index << ", line " << y;
+            }
         }
-        ASSERT_TRUE(stage.WriteRasterBlock(band.raster));
-        const Recorder::Seen& out = next.bands.at(index);
-        for (std::size_t y = 0; y < kBands[index].lines.size(); ++y)
+    }
+}
+
+// A lent band becomes the next stage's band, over the same bytes, with the description the stage's own buffer
+// would have had; a read-only band is never written, whatever it is converted into.
+TEST(DlutRasterFilter, ALentBandIsConvertedWhereItLiesAndAReadOnlyOneIsLeftAlone)
+{
+    const std::vector<std::vector<std::array<std::uint8_t, 4>>> kLines{
+        {{0, 0, 255, 255}, {255, 255, 255, 255}}, {{50, 100, 150, 255}, {0, 0, 0, 0}}, {{9, 9, 9, 255}, {1, 2, 3, 4}}};
+    for (const int outputColor : {printschema::OutputColorSchema::Color, printschema::OutputColorSchema::Grayscale})
+    {
+        SCOPED_TRACE(outputColor);
+        RasDlutParameterBridge bridge;
+        CstConfiguration configuration = Configured(printschema::IcmModeSchema::None, outputColor);
+        Recorder readOnlyNext;
+        DlutRasterFilter readOnlyStage(&readOnlyNext, &bridge, &configuration);
+        const Band readOnly(kLines, 12);
+        const std::vector<std::uint8_t> before = readOnly.bytes;
+        ASSERT_TRUE(readOnlyStage.StartPage(readOnly.raster, PageFacts{}));
+        ASSERT_TRUE(readOnlyStage.WriteRasterBlock(readOnly.raster));
+        EXPECT_EQ(readOnly.bytes, before);
+        EXPECT_NE(readOnlyNext.bands.at(0).pData, readOnly.bytes.data());
+
+        Recorder lentNext;
+        DlutRasterFilter lentStage(&lentNext, &bridge, &configuration);
+        Band lent(kLines, 12);
+        lent.Lend();
+        ASSERT_TRUE(lentStage.StartPage(lent.raster, PageFacts{}));
+        ASSERT_TRUE(lentStage.WriteRasterBlock(lent.raster));
+        const Recorder::Seen& out = lentNext.bands.at(0);
+        const Recorder::Seen& expected = readOnlyNext.bands.at(0);
+        EXPECT_EQ(out.pData, lent.bytes.data());
+        EXPECT_EQ(std::tie(out.width, out.height, out.stride, out.bitsPerPixel, out.imageType, out.dataSize),
+                  std::tie(expected.width, expected.height, expected.stride, expected.bitsPerPixel, expected.imageType,
+                           expected.dataSize));
+        for (std::uint32_t y = 0; y < out.height; ++y)
         {
-            const Band line({kBands[index].lines[y]}, kStride);
-            Recorder alone;
-            DlutRasterFilter fresh(&alone, &bridge, &configuration);
-            ASSERT_TRUE(fresh.StartPage(line.raster, PageFacts{}));
-            ASSERT_TRUE(fresh.WriteRasterBlock(line.raster));
-            const std::uint32_t bytes = lineBytesOf(out);
+            const std::size_t first = std::size_t{y} * out.stride;
+            const std::size_t lineBytes = out.width * (out.imageType == 1u ? 4u : 1u);
             EXPECT_EQ(
-                std::vector<std::uint8_t>(out.bytes.begin() + y * out.stride,
-                                          out.bytes.begin() + y * out.stride + bytes),
-                std::vector<std::uint8_t>(alone.bands.at(0).bytes.begin(), alone.bands.at(0).bytes.begin() + bytes))
-                << "band " << index << ", line " << y;
+                std::vector<std::uint8_t>(lent.bytes.begin() + first, lent.bytes.begin() + first + lineBytes),
+                std::vector<std::uint8_t>(expected.bytes.begin() + first, expected.bytes.begin() + first + lineBytes))
+                << "line " << y;
         }
     }
 }

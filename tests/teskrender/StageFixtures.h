@@ -66,6 +66,7 @@ struct Raster final : base::imaging::IRasterImage
     std::uint32_t compressType = 1;
     std::uint32_t dataSize = 0;
     const std::uint8_t* pData = nullptr;
+    std::uint8_t* pWritableData = nullptr;  // pData when the band is lent for rewriting
 
     std::uint32_t GetWidth() const override { return width; }
     std::uint32_t GetHeight() const override { return height; }
@@ -75,6 +76,7 @@ struct Raster final : base::imaging::IRasterImage
     std::uint32_t GetCompressType() const override { return compressType; }
     std::uint32_t GetDataSize() const override { return dataSize; }
     const std::uint8_t* GetData() const override { return pData; }
+    std::uint8_t* GetWritableData() const override { return pWritableData; }
 };
 
 // A block of raster bytes and the image that describes it.

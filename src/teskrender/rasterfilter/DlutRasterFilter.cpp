@@ -1,9 +1,10 @@
 #include "DlutRasterFilter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
-#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "exception/Check.h"
 #include "exception/Exceptions.h"
@@ -42,9 +43,18 @@ void RequireLinesInside(const base::imaging::IRasterImage& image)
 }
 
 constexpr std::uint8_t kWhiteByte = 0xFF;
-// A band of fewer lines is converted on the caller's thread alone: starting a thread costs about as much as
-// converting a few dozen lines of a page's width.
-constexpr std::uint32_t kLeastLinesToShare = 64;
+// A band is cut into pieces of at least this many lines, each converted on a thread of its own: starting a thread
+// costs about as much as converting a few dozen lines of a page's width.
+constexpr std::uint32_t kLeastLinesAPiece = 32;
+// Four pieces halve a band's time against two; more gain little, and take cores that the rasterization service
+// wants for drawing the band ahead.
+constexpr unsigned kMostPieces = 4;
+
+unsigned PiecesFor(std::uint32_t height)
+{
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::clamp(height / kLeastLinesAPiece, 1U, std::min(kMostPieces, cores));
+}
 
 // A line that is white and opaque throughout: every byte of its pixels is 0xFF. Most lines of a printed page are.
 bool IsWhiteLine(const std::uint8_t* pLine, std::size_t lineBytes)
@@ -106,25 +116,48 @@ base::imaging::cst::Cst& DlutRasterFilter::PrepareTransform()
     return *m_pCst;
 }
 
-void DlutRasterFilter::ConvertLines(base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
-                                    std::uint32_t first, std::uint32_t end)
+void DlutRasterFilter::DescribeOutput(const base::imaging::IRasterImage& image, std::uint32_t outImageType)
 {
-    const auto outImageType = m_output->GetImageType();
+    if (image.GetWritableData() != nullptr)
+    {
+        m_output.ResetOver(image, outImageType);
+        m_whiteOutLines.clear();
+        return;
+    }
+    const std::uint8_t* pFormerBuffer = m_output.GetBuffer();
+    const bool formerOwned = m_output.OwnsBuffer();
+    const std::uint32_t formerStride = m_output.GetStride();
+    const std::uint32_t formerWidth = m_output.GetWidth();
+    const std::uint32_t formerType = m_output.GetImageType();
+    m_output.Reset(image, outImageType);
+    if (!formerOwned || m_output.GetBuffer() != pFormerBuffer || m_output.GetStride() != formerStride ||
+        m_output.GetWidth() != formerWidth || m_output.GetImageType() != formerType)
+    {
+        m_whiteOutLines.clear();
+    }
+}
+
+void DlutRasterFilter::ConvertLines(const base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
+                                    std::uint32_t outStride, std::uint32_t first, std::uint32_t end)
+{
+    const auto outImageType = m_output.GetImageType();
     const std::uint16_t inBytesPerPixel = base::imaging::GetBytesPerPixel(ImageType::Bgra);
     const std::uint16_t outBytesPerPixel = base::imaging::GetBytesPerPixel(outImageType);
     const std::uint8_t* pInLine = image.GetData() + std::size_t{first} * image.GetStride();
-    std::uint8_t* pOutLine = m_output->GetBuffer() + std::size_t{first} * m_output->GetStride();
+    std::uint8_t* pOutLine = m_output.GetBuffer() + std::size_t{first} * outStride;
     // The transform takes each pixel on its own, so a white line always comes out the same: the first one is
-    // converted and the others copy it, or keep it where the band before left it on the same line. Only where
-    // the lines have as many pixels in as out, since the transform leaves any further output pixels as they were.
-    const bool sameWidth = image.GetWidth() == m_output->GetWidth();
+    // converted and the others copy it, or, in the stage's own buffer, keep it where the band before left it on
+    // the same line. Only where the lines have as many pixels in as out, since the transform leaves any further
+    // output pixels as they were.
+    const bool keepsLines = m_output.OwnsBuffer();
+    const bool sameWidth = image.GetWidth() == m_output.GetWidth();
     const std::size_t inLineBytes = std::size_t{image.GetWidth()} * inBytesPerPixel;
-    const std::size_t outLineBytes = std::size_t{m_output->GetWidth()} * outBytesPerPixel;
+    const std::size_t outLineBytes = std::size_t{m_output.GetWidth()} * outBytesPerPixel;
     const std::uint8_t* pWhiteOut = nullptr;
     for (std::uint32_t y = first; y < end; ++y)
     {
         const bool white = sameWidth && IsWhiteLine(pInLine, inLineBytes);
-        if (white && m_whiteOutLines[y] != 0)
+        if (white && keepsLines && m_whiteOutLines[y] != 0)
         {
             pWhiteOut = pOutLine;
         }
@@ -135,18 +168,86 @@ void DlutRasterFilter::ConvertLines(base::imaging::cst::Cst& cst, const base::im
         else
         {
             // Marked unknown first: a transform that throws may leave the line half written.
-            m_whiteOutLines[y] = 0;
+            if (keepsLines)
+            {
+                m_whiteOutLines[y] = 0;
+            }
             const base::imaging::cst::CstInterleavedLine in(pInLine, inBytesPerPixel, image.GetWidth());
-            const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output->GetWidth());
+            const base::imaging::cst::CstInterleavedLine out(pOutLine, outBytesPerPixel, m_output.GetWidth());
             cst.Transform(in.Get(), out.Get());
             if (white)
             {
                 pWhiteOut = pOutLine;
             }
         }
-        m_whiteOutLines[y] = white ? 1 : 0;
+        if (keepsLines)
+        {
+            m_whiteOutLines[y] = white ? 1 : 0;
+        }
         pInLine += image.GetStride();
-        pOutLine += m_output->GetStride();
+        pOutLine += outStride;
+    }
+}
+
+void DlutRasterFilter::ConvertBand(const base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
+                                   std::uint32_t outStride)
+{
+    // The transform keeps no state between lines and only reads its tables, so the band's pieces are converted
+    // at once: the first on this thread, each of the others on a thread of its own.
+    const std::uint32_t height = image.GetHeight();
+    const unsigned pieces = PiecesFor(height);
+    const auto boundary = [height, pieces](unsigned piece)
+    { return static_cast<std::uint32_t>(std::uint64_t{height} * piece / pieces); };
+    std::vector<std::exception_ptr> failures(pieces);
+    std::vector<std::thread> others;
+    others.reserve(pieces - 1);
+    unsigned started = 1;  // pieces 1 to started - 1 have their threads
+    for (; started < pieces; ++started)
+    {
+        try
+        {
+            others.emplace_back(
+                [&, piece = started]
+                {
+                    try
+                    {
+                        ConvertLines(cst, image, outStride, boundary(piece), boundary(piece + 1));
+                    }
+                    catch (...)
+                    {
+                        failures[piece] = std::current_exception();
+                    }
+                });
+        }
+        catch (...)
+        {
+            // No thread to be had (std::system_error, or no memory for one): this one converts the pieces that
+            // have none.
+            break;
+        }
+    }
+    try
+    {
+        ConvertLines(cst, image, outStride, 0, boundary(1));
+        if (started < pieces)
+        {
+            ConvertLines(cst, image, outStride, boundary(started), height);
+        }
+    }
+    catch (...)
+    {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& other : others)
+    {
+        other.join();
+    }
+    for (const std::exception_ptr& failure : failures)
+    {
+        if (failure)
+        {
+            std::rethrow_exception(failure);
+        }
     }
 }
 
@@ -154,82 +255,19 @@ bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image
 {
     RequireSupportedImageType(image.GetImageType());
     RequireLinesInside(image);
-    const auto outImageType = static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType());
-    if (m_output.has_value())
-    {
-        const std::uint8_t* pFormerBuffer = m_output->GetBuffer();
-        const std::uint32_t formerStride = m_output->GetStride();
-        const std::uint32_t formerWidth = m_output->GetWidth();
-        const std::uint32_t formerType = m_output->GetImageType();
-        m_output->Reset(image, outImageType);
-        if (m_output->GetBuffer() != pFormerBuffer || m_output->GetStride() != formerStride ||
-            m_output->GetWidth() != formerWidth || m_output->GetImageType() != formerType)
-        {
-            m_whiteOutLines.clear();
-        }
-    }
-    else
-    {
-        m_output.emplace(image, outImageType);
-        m_whiteOutLines.clear();
-    }
-
+    DescribeOutput(image, static_cast<std::uint32_t>(m_pCstConfiguration->GetOutImageType()));
+    // Over the band's own bytes a K line is narrower than the BGRA line it comes from: each is written at the
+    // start of its own line, so that the pieces never write where another still reads, and the lines are packed
+    // to the output's stride once all are done.
+    const std::uint32_t outStride = m_output.OwnsBuffer() ? m_output.GetStride() : image.GetStride();
     try
     {
-        base::imaging::cst::Cst& cst = PrepareTransform();
-        if (m_whiteOutLines.size() < image.GetHeight())
+        const base::imaging::cst::Cst& cst = PrepareTransform();
+        if (m_output.OwnsBuffer() && m_whiteOutLines.size() < image.GetHeight())
         {
             m_whiteOutLines.resize(image.GetHeight(), 0);
         }
-        // The transform keeps no state between lines, so the band's lower half is converted on a thread of its
-        // own while this one converts the upper half; a band too short to repay the thread is converted here.
-        const std::uint32_t height = image.GetHeight();
-        if (height < kLeastLinesToShare)
-        {
-            ConvertLines(cst, image, 0, height);
-        }
-        else
-        {
-            const std::uint32_t half = height / 2;
-            std::exception_ptr lowerFailure;
-            std::thread lower;
-            try
-            {
-                lower = std::thread(
-                    [&]
-                    {
-                        try
-                        {
-                            ConvertLines(cst, image, half, height);
-                        }
-                        catch (...)
-                        {
-                            lowerFailure = std::current_exception();
-                        }
-                    });
-            }
-            catch (const std::system_error&)
-            {
-                // No thread to be had: this one converts the whole band.
-            }
-            std::exception_ptr upperFailure;
-            try
-            {
-                ConvertLines(cst, image, 0, lower.joinable() ? half : height);
-            }
-            catch (...)
-            {
-                upperFailure = std::current_exception();
-            }
-            if (lower.joinable())
-            {
-                lower.join();
-            }
-            if (upperFailure || lowerFailure)
-            {
-                std::rethrow_exception(upperFailure ? upperFailure : lowerFailure);
-            }
-        }
+        ConvertBand(cst, image, outStride);
     }
     catch (...)
     {
@@ -238,7 +276,17 @@ bool DlutRasterFilter::WriteRasterBlock(const base::imaging::IRasterImage& image
         m_whiteOutLines.clear();
         throw;
     }
-    return GetNext()->WriteRasterBlock(*m_output);
+    if (outStride != m_output.GetStride())
+    {
+        // Each line moves towards the band's start, never over a line still to be moved.
+        const std::size_t lineBytes = std::size_t{m_output.GetWidth()} * base::imaging::GetBytesPerPixel(ImageType::K);
+        for (std::uint32_t y = 1; y < m_output.GetHeight(); ++y)
+        {
+            std::memmove(m_output.GetBuffer() + std::size_t{y} * m_output.GetStride(),
+                         m_output.GetBuffer() + std::size_t{y} * outStride, lineBytes);
+        }
+    }
+    return GetNext()->WriteRasterBlock(m_output);
 }
 
 }  // namespace teskrender::rasterfilter

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "DluttedRasterImage.h"
@@ -19,9 +18,14 @@ namespace teskrender::rasterfilter
 // configurations and outlive the stage; they are read as they stand when a page starts.
 //
 // The transform is set up at the first band of each page (tables fetched through this stage's provider, which
-// becomes the thread's provider before every band) and kept for the page's other bands, and the output buffer
-// is kept from band to band: a page's bands cost no set-up and no allocation after its first, and the white lines
-// of a page's bands are written once. A band's two halves are converted on two threads.
+// becomes the thread's provider before every band) and kept for the page's other bands: a page's bands cost no
+// set-up after its first. A band is cut into up to four pieces of lines, converted at once on as many threads;
+// the threads only read the transform's state.
+//
+// A band whose producer lends its bytes for rewriting (IRasterImage::GetWritableData) is converted where it
+// lies, and the next stage receives it over those bytes: the stage then holds no band of memory of its own. A
+// read-only band is converted into the stage's own buffer, kept from band to band, so that a page's bands cost no
+// allocation after its first and the white lines of a page's bands are written once.
 class DlutRasterFilter : public RasterDecorator
 {
 public:
@@ -43,17 +47,26 @@ public:
 
 private:
     base::imaging::cst::Cst& PrepareTransform();
-    // Converts the band's lines [first, end) into the output buffer. Lines apart may be converted at once.
-    void ConvertLines(base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image, std::uint32_t first,
-                      std::uint32_t end);
+    // Describes the converted band: over the band's own bytes when the producer lends them, else over the
+    // stage's buffer.
+    void DescribeOutput(const base::imaging::IRasterImage& image, std::uint32_t outImageType);
+    // Converts the band's lines [first, end) into the output's bytes, outStride bytes apart. Lines apart may be
+    // converted at once.
+    void ConvertLines(const base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
+                      std::uint32_t outStride, std::uint32_t first, std::uint32_t end);
+    // Converts the whole band, in pieces on up to four threads; the first failure of any piece passes on once
+    // all have ended.
+    void ConvertBand(const base::imaging::cst::Cst& cst, const base::imaging::IRasterImage& image,
+                     std::uint32_t outStride);
 
     RasDlutParameterBridge* m_pDlutParameterBridge;
     base::imaging::cst::ICstConfiguration* m_pCstConfiguration;
     std::unique_ptr<base::imaging::cst::Cst> m_pCst;  // set up for the current page; null until its first band
-    std::optional<DluttedRasterImage> m_output;       // its buffer is kept from band to band
-    // For each line of the output buffer, whether it already holds the current transform's white line: a band's
-    // white line where the band before had one too needs no conversion and no copy. Forgotten with the transform
-    // and whenever the buffer's lines move. A byte a line, so that lines apart are marked at once.
+    DluttedRasterImage m_output;                      // its own buffer, when it has one, is kept from band to band
+    // For each line of the stage's own buffer, whether it already holds the current transform's white line: a
+    // band's white line where the band before had one too needs no conversion and no copy. Forgotten with the
+    // transform, whenever the buffer's lines move, and while the output lies over lent bands. A byte a line, so
+    // that lines apart are marked at once.
     std::vector<std::uint8_t> m_whiteOutLines;
 };
 

@@ -360,6 +360,22 @@ TEST(CstConvertTest, EveryLayoutGivesWhatEachPixelGivesAlone)
             }
             EXPECT_TRUE(lines.PaddingUntouched());
         }
+        // Written over its own input, as the colour stage converts a band lent to it: output pixels of their own
+        // width from the input line's first byte, over input pixels packed or spaced out.
+        const std::uint16_t outBytes = grey ? 1 : 4;
+        for (const std::int16_t inStride : {4, 8})
+        {
+            SCOPED_TRACE(std::string(kind.what) + ", in place over a stride of " + std::to_string(inStride));
+            Lines lines(pixels, {inStride, {0, 1, 2, 3}}, {inStride, {0, 1, 2, 3}}, 4);
+            const CstInterleavedLine over(lines.in.data(), outBytes, static_cast<std::uint32_t>(pixels.size()));
+            Cst_ConvertLine(&kind.state, &lines.inLine, over.Get());
+            for (std::size_t index = 0; index < pixels.size(); ++index)
+            {
+                Pixel written{};
+                std::memcpy(written.data(), lines.in.data() + index * outBytes, outBytes);
+                ASSERT_EQ(written, alone[index]) << index;
+            }
+        }
     }
 }
 

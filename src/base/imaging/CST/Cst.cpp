@@ -82,7 +82,7 @@ std::uint16_t Cst::GetMode() const
     return RequireState().mode;
 }
 
-void Cst::Transform(const CstLine* pIn, const CstLine* pOut)
+void Cst::Transform(const CstLine* pIn, const CstLine* pOut) const
 {
     exception::RequireArgument(pIn, "pIn is null.");
     exception::RequireArgument(pOut, "pOut is null.");

@@ -19,7 +19,9 @@ namespace base::imaging::cst
 //     cst.SetUp();
 //     for each line: cst.Transform(inputLine.Get(), outputLine.Get());
 //
-// A `Cst` and its state are used by one thread.
+// A `Cst` is set up, changed and released by one thread. Once set up, its state is only read, so that lines
+// may be transformed on several threads at once; the tables it borrows stay the provider's, which keeps them
+// while any thread converts.
 class Cst
 {
 public:
@@ -44,8 +46,9 @@ public:
     std::uint16_t GetMode() const;
 
     // Converts one line. A null line is logged and refused with std::invalid_argument; without a state,
-    // std::logic_error "m_pCST is null.".
-    void Transform(const CstLine* pIn, const CstLine* pOut);
+    // std::logic_error "m_pCST is null.". The output may lie over the input (the same first byte, pixels no
+    // wider than the input's): each pixel is read before its output is written.
+    void Transform(const CstLine* pIn, const CstLine* pOut) const;
 
     // Destroys the state and its pool context. The pool buffer stays until the `Cst` goes.
     void ReleaseState();
