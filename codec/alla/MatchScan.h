@@ -35,7 +35,29 @@ inline std::size_t first_difference(std::uint64_t difference)
 inline std::size_t mismatch_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
     constexpr std::size_t kRound = 32;
+    // Past the first rounds, where most runs of text end, the stretch is taken in blocks by the library's
+    // comparison, which reads wider than a word and tells only whether they differ; the rounds then find the
+    // byte in the first block that does. A white line under a white one is one long stretch.
+    constexpr std::size_t kFirstRounds = 2;
+    constexpr std::size_t kBlock = 512;
     std::size_t i = 0;
+    bool differs = false;
+    for (std::size_t round = 0; round < kFirstRounds && i + kRound <= count; ++round, i += kRound)
+    {
+        const std::uint64_t d0 = load_word(a + i) ^ load_word(b + i);
+        const std::uint64_t d1 = load_word(a + i + 8) ^ load_word(b + i + 8);
+        const std::uint64_t d2 = load_word(a + i + 16) ^ load_word(b + i + 16);
+        const std::uint64_t d3 = load_word(a + i + 24) ^ load_word(b + i + 24);
+        differs = (d0 | d1 | d2 | d3) != 0;
+        if (differs)
+        {
+            break;
+        }
+    }
+    while (!differs && i + kBlock <= count && std::memcmp(a + i, b + i, kBlock) == 0)
+    {
+        i += kBlock;
+    }
     for (; i + kRound <= count; i += kRound)
     {
         const std::uint64_t d0 = load_word(a + i) ^ load_word(b + i);
@@ -82,7 +104,29 @@ inline std::size_t mismatch_bytes(const std::uint8_t* a, const std::uint8_t* b, 
 inline std::size_t mismatch_pattern(const std::uint8_t* a, std::uint64_t pattern, std::size_t count)
 {
     constexpr std::size_t kRound = 32;
+    // As mismatch_bytes does, with the stretch compared to itself a word further on: once the word before a
+    // block holds the pattern, a block equal to the bytes a word behind it holds nothing else.
+    constexpr std::size_t kFirstRounds = 2;
+    constexpr std::size_t kBlock = 512;
     std::size_t i = 0;
+    bool differs = false;
+    for (std::size_t round = 0; round < kFirstRounds && i + kRound <= count; ++round, i += kRound)
+    {
+        const std::uint64_t d0 = load_word(a + i) ^ pattern;
+        const std::uint64_t d1 = load_word(a + i + 8) ^ pattern;
+        const std::uint64_t d2 = load_word(a + i + 16) ^ pattern;
+        const std::uint64_t d3 = load_word(a + i + 24) ^ pattern;
+        differs = (d0 | d1 | d2 | d3) != 0;
+        if (differs)
+        {
+            break;
+        }
+    }
+    while (!differs && i >= sizeof(pattern) && i + kBlock <= count &&
+           std::memcmp(a + i - sizeof(pattern), a + i, kBlock) == 0)
+    {
+        i += kBlock;
+    }
     for (; i + kRound <= count; i += kRound)
     {
         const std::uint64_t d0 = load_word(a + i) ^ pattern;
