@@ -77,7 +77,7 @@ fuzz: deps
 # tools/tidy); any finding fails it. TIDY_FILES=REGEX takes only the files whose path it matches.
 tidy: deps
 	@test -f build/compile_commands.json || cmake --preset default >/dev/null
-	@tools/tidy build $(JOBS) $(TIDY_FILES)
+	@tools/tidy build $(JOBS) $(if $(TIDY_FILES),'$(TIDY_FILES)')
 
 print: build
 	build/teskprint $(if $(FILTERS),--filters $(FILTERS)) $(if $(TICKET),--ticket $(TICKET)) $(IN) -o $(OUT)

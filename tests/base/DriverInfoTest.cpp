@@ -8,6 +8,7 @@
 #include <boost/format.hpp>
 
 #include "FakePipeline.h"
+#include "ScratchFolder.h"
 #include "print/JobInfo.h"
 #include "utility/DriverInfo.h"
 #include "xps/printschema/PrintSchemaHandler.h"
@@ -58,7 +59,9 @@ TEST(DriverInfo, FindsTheIniAndTheProgramAmongTheDependentFiles)
 
 TEST(DriverInfo, ReadsItsSettingsFromTheIni)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "driverinfo";
+    // The test's own folder, so that runs by other users or of other builds never meet in it.
+    const testing_support::ScratchFolder scratch("driverinfo-");
+    const std::filesystem::path& folder = scratch.Path();
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "full.ini") << "[FileInfo]\nPt=tickets\\default.xml\n[Config]\nNs = abc\n"
                                           "[Debug]\nLogOutput=\"c:\\logs\\job%d.xps\"\n";

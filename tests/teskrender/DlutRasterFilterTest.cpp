@@ -292,7 +292,7 @@ TEST(DlutRasterFilter, ALentBandIsConvertedWhereItLiesAndAReadOnlyOneIsLeftAlone
         for (std::uint32_t y = 0; y < out.height; ++y)
         {
             const std::size_t first = std::size_t{y} * out.stride;
-            const std::size_t lineBytes = out.width * (out.imageType == 1u ? 4u : 1u);
+            const std::size_t lineBytes = std::size_t{out.width} * (out.imageType == 1u ? 4u : 1u);
             EXPECT_EQ(
                 std::vector<std::uint8_t>(lent.bytes.begin() + first, lent.bytes.begin() + first + lineBytes),
                 std::vector<std::uint8_t>(expected.bytes.begin() + first, expected.bytes.begin() + first + lineBytes))

@@ -7,6 +7,7 @@
 #include <atlbase.h>
 #include <tesklayer/Host.h>
 
+#include "ScratchFolder.h"
 #include "TicketFixtures.h"
 #include "utility/DriverInfo.h"
 #include "xps/printschema/DefaultPrintTicket.h"
@@ -47,7 +48,9 @@ TEST(DefaultPrintTicket, BuiltInTicketHoldsTheTwelveDefaults)
 
 TEST(DefaultPrintTicket, TakesTheDriversFileOnlyWhenItLoads)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defaultticket";
+    // The test's own folder, so that runs by other users or of other builds never meet in it.
+    const testing_support::ScratchFolder scratch("defaultticket-");
+    const std::filesystem::path& folder = scratch.Path();
     std::filesystem::create_directories(folder / "folder.xml");
     std::ofstream(folder / "good.xml") << Ticket(
         "<psf:Feature name=\"ns0000:JobTeskType\"><psf:Option name=\"ns0000:Type2\"/></psf:Feature>");
