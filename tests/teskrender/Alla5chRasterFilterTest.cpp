@@ -308,37 +308,20 @@ TEST(Alla5chRasterFilter, RefusesBadPagesAndCallsOutOfOrder)
     EXPECT_THROW(stage.WriteRasterBlock(band), std::logic_error);
     EXPECT_THROW(stage.EndPage(), std::logic_error);
 
-    teskrender::rasterfilter::PageConfiguration configuration;
-    const struct
-    {
-        std::uint32_t width;
-        std::uint32_t height;
-        std::uint32_t imageType;
-        const char* message;
-    } kRefused[] = {
-        {16, 4, ImageType::Bgra, "Invalid ImageType is specified.\n"},
-        {16, 4, ImageType::LineCodedCmyk, "Invalid ImageType is specified.\n"},
-        {0, 4, ImageType::K, "The page is empty: its width or height is 0.\n"},
-        {16, 0, ImageType::Cmyk, "The page is empty: its width or height is 0.\n"},
-        {0x40000000, 1, ImageType::Cmyk, "The page is too large for the 32-bit sizes of the printer stream.\n"},
-        {70000, 70000, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
-    };
-    for (const auto& r : kRefused)
-    {
-        try
+    ExpectPagesRefused(
+        stage,
         {
-            stage.StartPage(base::imaging::RasterInformation(r.width, r.height, r.width, 8, r.imageType, 0, 0),
-                            configuration);
-            ADD_FAILURE() << r.message;
-        }
-        catch (const std::invalid_argument& e)
-        {
-            const std::string text = e.what();
-            EXPECT_NE(text.find("src/teskrender/rasterfilter/"), std::string::npos) << text;
-            EXPECT_EQ(text.substr(text.size() - std::strlen(r.message)), r.message);
-        }
-    }
+            {16, 4, ImageType::Bgra, "Invalid ImageType is specified.\n"},
+            {16, 4, ImageType::LineCodedCmyk, "Invalid ImageType is specified.\n"},
+            {0, 4, ImageType::K, "The page is empty: its width or height is 0.\n"},
+            {16, 0, ImageType::Cmyk, "The page is empty: its width or height is 0.\n"},
+            {0x40000000, 1, ImageType::Cmyk, "The page is too large for the 32-bit sizes of the printer stream.\n"},
+            {70000, 70000, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
+        },
+        [](const std::string& text)
+        { EXPECT_NE(text.find("src/teskrender/rasterfilter/"), std::string::npos) << text; });
 
+    teskrender::rasterfilter::PageConfiguration configuration;
     // A refused page leaves the stage ready for the next one.
     ASSERT_TRUE(stage.StartPage(base::imaging::RasterInformation(16, 1, 16, 8, ImageType::K, 0, 16), configuration));
     EXPECT_THROW(stage.StartPage(base::imaging::RasterInformation(16, 1, 16, 8, ImageType::K, 0, 16), configuration),

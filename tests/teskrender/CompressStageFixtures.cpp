@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "alla/CoreDec.h"
 #include "alla/ErrorRecord.h"
@@ -231,6 +234,34 @@ std::vector<std::uint8_t> DecodeLineCodec(const std::array<std::string, 5>& plan
         return {};
     }
     return pixels;
+}
+
+void ExpectPagesRefused(rasterfilter::IRasterFilter& stage, const std::vector<RefusedPage>& pages,
+                        const std::function<void(const std::string& text)>& check)
+{
+    const rasterfilter::PageConfiguration configuration;
+    for (const RefusedPage& page : pages)
+    {
+        SCOPED_TRACE(page.message);
+        std::string text;
+        try
+        {
+            stage.StartPage(
+                base::imaging::RasterInformation(page.width, page.height, page.width, 8, page.imageType, 0, 0),
+                configuration);
+            ADD_FAILURE() << "the page was taken";
+        }
+        catch (const std::invalid_argument& e)
+        {
+            text = e.what();
+        }
+        const std::size_t length = std::strlen(page.message);
+        EXPECT_TRUE(text.size() >= length && text.compare(text.size() - length, length, page.message) == 0) << text;
+        if (check)
+        {
+            check(text);
+        }
+    }
 }
 
 }  // namespace teskrender::testing

@@ -1,10 +1,12 @@
 // What the compression stages' tests share: a next stage that records what it is handed (and can refuse a call),
-// a fresh temporary folder to count the stages' files in, raster bands, and the decoders of the two codes.
+// a fresh temporary folder to count the stages' files in, raster bands, the check of the pages a stage refuses,
+// and the decoders of the two codes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,20 @@ TestPage MakePage(std::uint32_t width, std::uint32_t height, std::uint32_t bytes
 // height 0 goes first when zeroBand is set. Returns EndPage's result. bandDataSize false reports 0 in each band.
 bool SendPage(rasterfilter::IRasterFilter& stage, const TestPage& page, std::uint32_t imageType,
               std::uint32_t bandLines, bool zeroBand = false, bool bandDataSize = true);
+
+// A page that a stage must refuse at its start, and the end of the refusal's text.
+struct RefusedPage
+{
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t imageType;
+    const char* message;
+};
+
+// Starts each page on the stage and expects std::invalid_argument whose text ends with the page's message; then
+// calls check, when given, with the whole text.
+void ExpectPagesRefused(rasterfilter::IRasterFilter& stage, const std::vector<RefusedPage>& pages,
+                        const std::function<void(const std::string& text)>& check = {});
 
 // Decodes the line codec's five planes with the page encoder's parameters; empty when the code does not decode.
 std::vector<std::uint8_t> DecodeLineCodec(const std::array<std::string, 5>& planes, std::uint32_t width,

@@ -176,36 +176,18 @@ TEST(JbigRasterFilter, RefusesBadPagesBeforeMakingAFile)
     FreshTempFolder folder;
     NextStageRecorder next;
     JbigAligneRasterFilter stage(&next, 64);
-    teskrender::rasterfilter::PageConfiguration configuration;
-    const struct
-    {
-        std::uint32_t width;
-        std::uint32_t height;
-        std::uint32_t imageType;
-        const char* message;
-    } kRefused[] = {
-        {16, 4, ImageType::Cmyk, "Invalid ImageType is specified.\n"},
-        {16, 4, ImageType::LineCodedK, "Invalid ImageType is specified.\n"},
-        {0, 4, ImageType::K, "The page is empty: its width or height is 0.\n"},
-        {16, 0, ImageType::K, "The page is empty: its width or height is 0.\n"},
-        {0xFFFFFFF0, 1, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
-        {70000, 70000, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
-    };
-    for (const auto& r : kRefused)
-    {
-        try
+    ExpectPagesRefused(
+        stage,
         {
-            stage.StartPage(base::imaging::RasterInformation(r.width, r.height, r.width, 8, r.imageType, 0, 0),
-                            configuration);
-            ADD_FAILURE() << r.message;
-        }
-        catch (const std::invalid_argument& e)
-        {
-            const std::string text = e.what();
-            EXPECT_EQ(text.substr(text.size() - std::strlen(r.message)), r.message);
-        }
-        EXPECT_EQ(folder.FileCount(), 0u);
-    }
+            {16, 4, ImageType::Cmyk, "Invalid ImageType is specified.\n"},
+            {16, 4, ImageType::LineCodedK, "Invalid ImageType is specified.\n"},
+            {0, 4, ImageType::K, "The page is empty: its width or height is 0.\n"},
+            {16, 0, ImageType::K, "The page is empty: its width or height is 0.\n"},
+            {0xFFFFFFF0, 1, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
+            {70000, 70000, ImageType::K, "The page is too large for the 32-bit sizes of the printer stream.\n"},
+        },
+        [&](const std::string&) { EXPECT_EQ(folder.FileCount(), 0u); });
+    const teskrender::rasterfilter::PageConfiguration configuration;
     EXPECT_THROW(JbigAligneRasterFilter(&next, 0), std::invalid_argument);
 
     base::imaging::RasterImage band;
