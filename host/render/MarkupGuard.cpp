@@ -10,6 +10,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include "xps/QuietXmlErrors.h"
+
 namespace host::render
 {
 namespace
@@ -412,6 +414,7 @@ MarkupFindings ExamineMarkup(const std::vector<std::byte>& markup)
     }
     // Only start tags matter, so the parser builds nothing: a SAX2 handler with that one callback, in place of
     // the memory parser's own.
+    const xps::QuietXmlErrors quiet;
     std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
         xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(markup.data()), int(markup.size())));
     if (!context || !context->sax)

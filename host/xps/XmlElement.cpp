@@ -2,13 +2,13 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
 #include "xps/Limits.h"
 #include "xps/PackageError.h"
+#include "xps/QuietXmlErrors.h"
 
 namespace host::xps
 {
@@ -49,26 +49,6 @@ XmlElement Convert(const xmlNode* node, int depth, const std::string& partName)
     return element;
 }
 
-// libxml2 reports some faults, bytes that are not in the declared encoding among them, not to the parser's
-// context but to the thread's error handler, whose default prints them on standard error. The context's last
-// error still says what went wrong, and the caller hears of it in a PackageError; so while a part is parsed, this
-// thread's handler drops them. libxml2 keeps the handler per thread: jobs parsing side by side are not affected.
-class QuietErrors
-{
-public:
-    QuietErrors() : m_handler(xmlStructuredError), m_data(xmlStructuredErrorContext)
-    {
-        xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
-    }
-    ~QuietErrors() { xmlSetStructuredErrorFunc(m_data, m_handler); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    xmlStructuredErrorFunc m_handler;
-    void* m_data;
-};
-
 }  // namespace
 
 std::optional<std::string_view> XmlElement::Attribute(std::string_view name) const
@@ -88,7 +68,7 @@ XmlElement ParseXml(const std::string& bytes, const std::string& partName)
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 
-    const QuietErrors quiet;
+    const QuietXmlErrors quiet;
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
     {

@@ -14,6 +14,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include "xml/XmlParser.h"
+
 namespace tesklayer::xpsom
 {
 namespace
@@ -184,6 +186,7 @@ HRESULT ReadMarkup(const std::vector<std::byte>& markup, const char* rootName,
     {
         return XPS_E_INVALID_MARKUP;
     }
+    const xml::QuietErrors quiet;
     std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
         xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(markup.data()), int(markup.size())));
     if (!context || !context->sax)

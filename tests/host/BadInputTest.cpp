@@ -99,11 +99,15 @@ TEST(BadInput, IsRefusedWithOneClearLine)
     const std::string image = Square(
         "><Path.Fill><ImageBrush ImageSource=\"/Resources/Images/broken.png\" Viewbox=\"0,0,10,10\" "
         "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill>");
+    const std::string named = Page("400", "300", "<Canvas Name=\"@\"/>");
+    const std::string halfSurrogatePage = "\xFF\xFE" + Utf16(named.substr(0, named.find('@'))) +
+                                          std::string("\x00\xD8", 2) + Utf16(named.substr(named.find('@') + 1));
     const struct
     {
         const char* name;
         std::vector<ZipEntry> package;
-        const char* cause;  // what the line must say
+        const char* cause;              // what the line must say
+        const char* filters = nullptr;  // the chain, when not the default
     } kCases[] = {
         {"nested 100,000 deep", OnePage(Page("400", "300", deep)), "nests too deep"},
         {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
@@ -118,18 +122,26 @@ TEST(BadInput, IsRefusedWithOneClearLine)
                                                       Utf16("<FixedDocumentSequence xmlns=\"" + kXps + "\" Name=\"") +
                                                       std::string("\x00\xD8", 2) + Utf16("\"/>")),
          "/FixedDocumentSequence.fdseq: not well-formed XML"},
+        {"a page in UTF-16 with half a surrogate pair", OnePage(halfSurrogatePage), "not well-formed"},
+        // The raster filter reads the page on its own: through the object model, then the markup guard.
+        {"a page in UTF-16 with half a surrogate pair, to the raster filter alone", OnePage(halfSurrogatePage),
+         "teskrender: The page markup is not well-formed", "teskrender"},
         {"a sequence with bytes that are not UTF-8",
          WithEntry("FixedDocumentSequence.fdseq",
                    "<FixedDocumentSequence xmlns=\"" + kXps + "\" Name=\"\xC3\x28\xFF\"/>"),
          "/FixedDocumentSequence.fdseq: not well-formed XML"},
     };
     const fs::path folder = FreshFolder("jobs");
-    for (const auto& [name, package, cause] : kCases)
+    for (const auto& [name, package, cause, filters] : kCases)
     {
         SCOPED_TRACE(name);
         WriteZip(folder / "in.xps", package);
         const auto started = std::chrono::steady_clock::now();
         RunOptions options({(folder / "in.xps").string(), "-o", (folder / "out").string()});
+        if (filters)
+        {
+            options.arguments.insert(options.arguments.begin(), {"--filters", filters});
+        }
         options.environment = {"TMPDIR=" + folder.string()};
         const RunResult result = RunTeskprint(options);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
