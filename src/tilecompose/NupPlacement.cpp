@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "NupDirectionData.h"
 #include "xps/pagerewrite/PageTransform.h"
 
 namespace tilecompose
@@ -48,34 +47,7 @@ void SetBoxRotateScaleTransform(const Rect& box, float angle, float scale, base:
     }
 }
 
-namespace
-{
-
-// RightorBottom and LeftorTop read one column, down and up: they are RightBottom and LeftTop on a grid of one
-// column. On a grid of more columns they read on as those two do, so that every page of the sheet has a cell
-// and a sheet that the first page turns still reads in order (the turn maps RightBottom and LeftTop to TopRight
-// and BottomLeft, which read the same single column as LeftorTop and RightorBottom).
-std::int32_t OrderOnGrid(std::int32_t order, const NupLayout& layout)
-{
-    if (layout.columns <= 1)
-    {
-        return order;
-    }
-    switch (order)
-    {
-        case base::xps::printschema::NupDirectionSchema::RightorBottom:
-            return base::xps::printschema::NupDirectionSchema::RightBottom;
-        case base::xps::printschema::NupDirectionSchema::LeftorTop:
-            return base::xps::printschema::NupDirectionSchema::LeftTop;
-        default:
-            return order;
-    }
-}
-
-}  // namespace
-
-NupPlacement::NupPlacement(std::int32_t order, const NupLayout& layout)
-    : m_order(OrderOnGrid(order, layout)), m_layout(layout)
+NupPlacement::NupPlacement(std::int32_t order, const NupLayout& layout) : m_order(order), m_layout(layout)
 {
     // The copy counts its pages from its own grid.
     m_layout.pagesPerSheet = static_cast<std::uint16_t>(m_layout.columns * m_layout.rows);

@@ -17,24 +17,25 @@ constexpr char kUnexpectedDirection[] = "Unexpected Nup Direction has been speci
 struct Walk
 {
     bool rowByRow;  // every column of a row before the next row; else every row of a column
-    bool firstColumnOnly;
     bool rightToLeft;
     bool bottomToTop;
 };
 
 // Indexed by order id: RightorBottom, LeftorTop, RightBottom, BottomRight, LeftBottom, BottomLeft, RightTop,
-// TopRight, LeftTop, TopLeft.
+// TopRight, LeftTop, TopLeft. RightorBottom and LeftorTop read the first column, down and up; on a grid of more
+// columns they read each next column the same way, from the left, so that every page of a sheet has a cell and
+// those of the first column stay where they are.
 constexpr std::array<Walk, 10> kWalks = {{
-    {true, true, false, false},
-    {false, true, false, true},
-    {true, false, false, false},
-    {false, false, false, false},
-    {true, false, true, false},
-    {false, false, true, false},
-    {true, false, false, true},
-    {false, false, false, true},
-    {true, false, true, true},
-    {false, false, true, true},
+    {false, false, false},
+    {false, false, true},
+    {true, false, false},
+    {false, false, false},
+    {true, true, false},
+    {false, true, false},
+    {true, false, true},
+    {false, false, true},
+    {true, true, true},
+    {false, true, true},
 }};
 
 constexpr std::array<std::int32_t, 10> kRotatedOrders = {1, 0, 7, 6, 3, 2, 9, 8, 5, 4};
@@ -71,14 +72,13 @@ std::vector<Rect> NupUtility::GetCellRects(const Rect& area, std::uint16_t colum
                     area.left + static_cast<float>(column + 1) * cellWidth,
                     area.top + static_cast<float>(row + 1) * cellHeight};
     };
-    const int walkedColumns = walk.firstColumnOnly ? 1 : columns;
-    const auto columnAt = [&](int step) { return walk.rightToLeft ? walkedColumns - 1 - step : step; };
+    const auto columnAt = [&](int step) { return walk.rightToLeft ? columns - 1 - step : step; };
     const auto rowAt = [&](int step) { return walk.bottomToTop ? rows - 1 - step : step; };
 
     std::vector<Rect> cells;
-    cells.reserve(static_cast<std::size_t>(walkedColumns) * rows);
-    const int outer = walk.rowByRow ? rows : walkedColumns;
-    const int inner = walk.rowByRow ? walkedColumns : rows;
+    cells.reserve(static_cast<std::size_t>(columns) * rows);
+    const int outer = walk.rowByRow ? rows : columns;
+    const int inner = walk.rowByRow ? columns : rows;
     for (int i = 0; i < outer; ++i)
     {
         for (int j = 0; j < inner; ++j)

@@ -19,8 +19,9 @@ public:
     // Direction has been specified.".
     static std::int32_t RotatedOrder(std::int32_t order);
 
-    // The cells of the area's grid in visiting order. Orders 0 and 1 visit column 0 only. An order outside 0-9 is
-    // a logged std::logic_error "Unexpected Nup Direction has been specified.".
+    // The cells of the area's grid in visiting order. Orders 0 and 1 visit column 0 first, down and up, then each
+    // next column the same way. An order outside 0-9 is a logged std::logic_error "Unexpected Nup Direction has
+    // been specified.".
     static std::vector<Rect> GetCellRects(const Rect& area, std::uint16_t columns, std::uint16_t rows,
                                           std::int32_t order);
 

@@ -128,6 +128,31 @@ TEST_F(NupFilter, GathersEachDocumentsPagesOntoSheetsThatFollowIt)
     }
 }
 
+TEST_F(NupFilter, TheSingleColumnOrdersFillTheFirstColumnThenTheNext)
+{
+    // Each page's place on an A4 sheet of 2 by 2 cells, as column and row ("01" is column 0, row 1), from the
+    // offsets of its Canvas.
+    const auto places = [&](const std::string& order)
+    {
+        const auto documents = Run({4}, NupFeatures(4, order));
+        std::vector<std::string> found;
+        const std::string& markup = documents.at(0).at(0).markup;
+        const std::regex canvas(
+            "<Canvas RenderTransform=\"[^\"]*,([-0-9.]+),([-0-9.]+)\"[^>]*>[^]*?"
+            "Name=\"Page_([0-9]+)\"");
+        for (auto match = std::sregex_iterator(markup.begin(), markup.end(), canvas); match != std::sregex_iterator();
+             ++match)
+        {
+            const bool right = std::stof((*match)[1].str()) > 793.70f / 4;
+            const bool low = std::stof((*match)[2].str()) > 1122.52f / 4;
+            found.push_back((*match)[3].str() + ":" + (right ? "1" : "0") + (low ? "1" : "0"));
+        }
+        return found;
+    };
+    EXPECT_EQ(places("RightorBottom"), (std::vector<std::string>{"1:00", "2:01", "3:10", "4:11"}));
+    EXPECT_EQ(places("LeftorTop"), (std::vector<std::string>{"1:01", "2:00", "3:11", "4:10"}));
+}
+
 TEST_F(NupFilter, OnePagePerSheetPassesThePagesOnUnchanged)
 {
     const auto documents = Run({3}, NupFeatures(1));

@@ -61,8 +61,8 @@ TEST(NupUtility, EachOrderVisitsTheCellsAsItsNameSays)
 {
     using Cells = std::vector<std::string>;
     const Cells kOrders[] = {
-        {"00", "01", "02"},                    // RightorBottom: the first column, downwards
-        {"02", "01", "00"},                    // LeftorTop: the first column, upwards
+        {"00", "01", "02", "10", "11", "12"},  // RightorBottom: the first column downwards, then the next
+        {"02", "01", "00", "12", "11", "10"},  // LeftorTop: the first column upwards, then the next
         {"00", "10", "01", "11", "02", "12"},  // RightBottom
         {"00", "01", "02", "10", "11", "12"},  // BottomRight
         {"10", "00", "11", "01", "12", "02"},  // LeftBottom
@@ -100,11 +100,10 @@ TEST(NupUtility, TheSingleColumnOrdersGoDownAndUp)
 
 TEST(NupUtility, AnIndexPastTheCellsIsRefused)
 {
-    // The single-column orders give only the rows' cells, whatever the number of columns.
     const std::vector<Rect> cells = NupUtility::GetCellRects(Rect{0, 0, 200, 300}, 2, 3, 0);
-    ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(NupUtility::GetCell(cells, 2), cells[2]);
-    for (std::int32_t index : {3, -1})
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(NupUtility::GetCell(cells, 5), cells[5]);
+    for (std::int32_t index : {6, -1})
     {
         try
         {

@@ -94,25 +94,37 @@ TEST_F(NupPlacementTest, AWideImageableAreaIsGriddedTurnedBack)
     EXPECT_EQ(transforms[0], Transform(L"0.0000,0.6939,-0.6939,0.0000,737.63,4.90"));
 }
 
-TEST_F(NupPlacementTest, TheSingleColumnOrdersReadOnAcrossAGridOfMoreColumns)
+TEST_F(NupPlacementTest, TheSingleColumnOrdersFillTheFirstColumnThenTheNext)
 {
-    // Portrait pages on a portrait area: 2 and 6 per sheet turn the order, 4 does not.
+    // Portrait pages on a portrait area of 2 by 2 cells: no turn, so the first column is read down (0) or up (1)
+    // and the second column the same way. 2 and 6 per sheet turn the order, which swaps the two.
+    const Rect letter{0, 0, 816, 1056};
+    const Rect area{16, 16, 800, 1104};
+    const Rect topLeft{16, 16, 408, 560};
+    const Rect bottomLeft{16, 560, 408, 1104};
+    const Rect topRight{408, 16, 800, 560};
+    const Rect bottomRight{408, 560, 800, 1104};
     const struct
     {
-        std::uint16_t pagesPerSheet;
-        std::int32_t order, readAs;
-    } kOrders[] = {
-        {2, 0, 1}, {2, 1, 0}, {4, 0, 2}, {4, 1, 8}, {6, 0, 7}, {6, 1, 5},
+        std::int32_t order;
+        std::vector<Rect> cells;
+    } kFourUp[] = {
+        {0, {topLeft, bottomLeft, topRight, bottomRight}},
+        {1, {bottomLeft, topLeft, bottomRight, topRight}},
     };
-    const Rect letter{0, 0, 816, 1056};
-    for (const auto& sheet : kOrders)
+    for (const auto& sheet : kFourUp)
     {
         cells.clear();
-        transforms.clear();
-        Place(sheet.pagesPerSheet, sheet.order, Rect{16, 16, 800, 1104},
-              std::vector<Rect>(sheet.pagesPerSheet, letter));
-        EXPECT_EQ(finalOrder, sheet.readAs) << sheet.pagesPerSheet << " per sheet, order " << sheet.order;
-        EXPECT_EQ(cells.size(), sheet.pagesPerSheet);
+        Place(4, sheet.order, area, std::vector<Rect>(4, letter));
+        EXPECT_EQ(finalOrder, sheet.order);
+        EXPECT_EQ(cells, sheet.cells) << "order " << sheet.order;
+    }
+    for (const std::int32_t order : {0, 1})
+    {
+        cells.clear();
+        Place(6, order, area, std::vector<Rect>(6, letter));
+        EXPECT_EQ(finalOrder, 1 - order);
+        EXPECT_EQ(cells.size(), 6u);
     }
 }
 
