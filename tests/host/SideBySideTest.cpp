@@ -3,6 +3,8 @@
 // one job into another.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <thread>
 
 #include <tesklayer/Host.h>
@@ -54,10 +56,38 @@ host::JobSettings Settings(const JobCase& job, const fs::path& input, const fs::
     return settings;
 }
 
+// What a job wrote, as two runs of it can be compared: a printer stream without its date and time; a package as
+// its entries in order, with the number of each new part ("/tilecompose__7.xaml") replaced by its rank among the
+// package's new parts, since one count numbers the new parts of every job in the process.
+std::string Comparable(const fs::path& output)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = ReadZipEntries(output);
+    if (entries.empty())
+    {
+        return WithoutDateAndTime(ReadFile(output));
+    }
+    std::string text;
+    for (const auto& [name, bytes] : entries)
+    {
+        text += name + "\n" + bytes + "\n";
+    }
+    static const std::regex newPart("__([0-9]+)\\.xaml");
+    std::map<std::string, std::size_t> ranks;
+    std::string renumbered;
+    auto last = text.cbegin();
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), newPart); match != std::sregex_iterator(); ++match)
+    {
+        const std::size_t rank = ranks.try_emplace((*match)[1].str(), ranks.size() + 1).first->second;
+        renumbered.append(last, (*match)[0].first).append("__#" + std::to_string(rank) + ".xaml");
+        last = (*match)[0].second;
+    }
+    return renumbered.append(last, text.cend());
+}
+
 std::string RunAlone(const host::JobSettings& settings)
 {
     host::Job(settings).Run();
-    return WithoutDateAndTime(ReadFile(settings.output));
+    return Comparable(settings.output);
 }
 
 TEST(SideBySide, EightJobsAtOnceGiveWhatEachGivesAlone)
@@ -114,7 +144,7 @@ TEST(SideBySide, EightJobsAtOnceGiveWhatEachGivesAlone)
     {
         EXPECT_EQ(errors[i], "") << i;
         // Not EXPECT_EQ on the bytes: a printer stream of megabytes is no message.
-        EXPECT_TRUE(WithoutDateAndTime(ReadFile(together[i].output)) == expected[i])
+        EXPECT_TRUE(Comparable(together[i].output) == expected[i])
             << "job " << i << " (" << kJobs[i].filters << " " << kJobs[i].ticket << ") differs when run beside others";
     }
 }

@@ -162,6 +162,32 @@ std::string ReadZipEntry(const std::filesystem::path& package, const std::string
     return bytes;
 }
 
+std::vector<std::pair<std::string, std::string>> ReadZipEntries(const std::filesystem::path& package)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+    {
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index)
+    {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+        if (name)
+        {
+            entries.emplace_back(name, "");
+        }
+    }
+    zip_discard(archive);
+    for (auto& [name, bytes] : entries)
+    {
+        bytes = ReadZipEntry(package, name);
+    }
+    return entries;
+}
+
 std::string ShapesPage(int seed, const std::string& namespaceUri)
 {
     const char* colours[] = {"#FF00FFFF", "#FFFF00FF", "#FFFFFF00", "#FF000000", "#FFE03020", "#FF2080E0"};

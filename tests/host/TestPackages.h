@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support
@@ -23,6 +24,8 @@ struct ZipEntry
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 // One entry's bytes, as the archive holds them; empty when there is no such entry.
 std::string ReadZipEntry(const std::filesystem::path& package, const std::string& name);
+// Every entry's name and bytes, in the archive's order; none when the file is no archive.
+std::vector<std::pair<std::string, std::string>> ReadZipEntries(const std::filesystem::path& package);
 
 // A part's relationships, given as (type, target) pairs.
 std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget);

@@ -1,6 +1,8 @@
 // Blank pages and new page parts: the markup of a blank page, its name and its ticket.
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,36 @@ TEST(NewParts, NumbersAreSharedByEveryPrefix)
     const unsigned long n = std::stoul(first.substr(first.rfind(L'_') + 1));
     EXPECT_EQ(consumer.names[1], L"/BlankPage_page__" + std::to_wstring(n + 1) + L".xaml");
     EXPECT_EQ(consumer.names[2], L"/Booklet_page_" + std::to_wstring(n + 2) + L".xaml");
+}
+
+TEST(NewParts, NumbersAreSharedByEveryThread)
+{
+    // Filters of one library run on threads of their own; no two of them may be handed the same number.
+    constexpr int kThreads = 8;
+    constexpr int kNumbersEach = 2000;
+    std::vector<std::vector<std::uint32_t>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (auto& numbers : taken)
+    {
+        threads.emplace_back(
+            [&numbers]
+            {
+                for (int i = 0; i < kNumbersEach; ++i)
+                {
+                    numbers.push_back(base::xps::XpsUtility::NextPartNumber());
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    std::set<std::uint32_t> distinct;
+    for (const auto& numbers : taken)
+    {
+        distinct.insert(numbers.begin(), numbers.end());
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kNumbersEach));
 }
 
 TEST(NewParts, CopyingPartsNeedsBothPages)

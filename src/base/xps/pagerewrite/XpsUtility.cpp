@@ -1,5 +1,7 @@
 #include "xps/pagerewrite/XpsUtility.h"
 
+#include <atomic>
+
 #include "exception/Check.h"
 
 namespace base::xps
@@ -7,9 +9,9 @@ namespace base::xps
 
 std::uint32_t XpsUtility::NextPartNumber()
 {
-    // A filter runs each job on a thread of its own, so a count per thread numbers each job's new parts from 1,
-    // whatever other jobs the process runs before or beside it.
-    thread_local std::uint32_t counter = 0;
+    // One count for the whole library, whatever filter object or thread asks: a part name is never given twice
+    // in the process, though a job's numbers need not be consecutive.
+    static std::atomic<std::uint32_t> counter{0};
     return ++counter;
 }
 
