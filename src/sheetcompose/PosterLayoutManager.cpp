@@ -52,8 +52,17 @@ Rect PosterLayoutManager::GetClipRect(const Rect& area, const Rect& page) const
 void PosterLayoutManager::PlacePage(int index, const Rect& imageableArea, const Rect& page,
                                     base::utility::Matrix& matrix)
 {
-    const Rect tile = GetTile(index, imageableArea, page);
     const Rect area = SheetArea(imageableArea);
+    // The tiles are cut from the page less its margins. Taken as magnitudes, the tiles of a page no larger than
+    // those margins (one without Width and Height reads as 0 by 0) would blow a corner of the margin up to a
+    // sheet: such a page is refused as the booklet and N-up refuse it, by the scale it would have.
+    const Rect tiled = TiledRect(area, page);
+    for (const float scale : {area.Width() * static_cast<float>(m_layout.columns) / tiled.Width(),
+                              area.Height() * static_cast<float>(m_layout.rows) / tiled.Height()})
+    {
+        base::xps::sheet::RequirePlacementScale(scale, page.Width(), page.Height());
+    }
+    const Rect tile = GetTile(index, imageableArea, page);
     matrix.SetElements({1, 0, 0, 1, 0, 0});
     if (!IsTurned(area, page))
     {

@@ -2,6 +2,7 @@
 // package it writes is read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -243,6 +244,37 @@ TEST(LayoutFilter, PostersBelongToTheDocumentsThatAskForThem)
     // its page that asks for one is passed on as it is.
     EXPECT_EQ(Summary(RunJob("poster", {{2, poster}, {1, noPoster, {{1, poster}}}}, {})),
               (std::vector<std::string>{"1 1 1 1 2 2 2 2", "3"}));
+}
+
+TEST(LayoutFilter, APageWithoutASizeIsRefusedAsAPosterAsInABooklet)
+{
+    // Read as 0 by 0, the page has nothing to tile or to fold: the job fails and leaves nothing.
+    Features booklet = kLongEdge;
+    booklet.push_back({"ns0000:JobBooklet", "ns0000:ON"});
+    const Features poster = {{"ns0000:JobPoster", "ns0000:ON"}, {"ns0000:JobPosterSize", "ns0000:_2X2"}};
+    for (const auto& [name, features] : {std::pair{"sizeless-poster", poster}, std::pair{"sizeless-booklet", booklet}})
+    {
+        const std::filesystem::path folder = testing_support::FreshFolder(name);
+        std::vector<ZipEntry> entries = Job({{1, {}}});
+        for (ZipEntry& entry : entries)
+        {
+            if (entry.name.ends_with(".fpage"))
+            {
+                const std::string size = " Width=\"816\" Height=\"1056\"";
+                entry.bytes.erase(entry.bytes.find(size), size.size());
+            }
+        }
+        testing_support::WriteZip(folder / "in.xps", entries);
+        testing_support::WriteFile(folder / "ticket.xml", TicketOf(features));
+        const testing_support::RunResult run =
+            testing_support::RunTeskprint({{"--filters", "sheetcompose", "--ticket", (folder / "ticket.xml").string(),
+                                            (folder / "in.xps").string(), "-o", (folder / "out.xps").string()}});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.errors.find("A page of 0 by 0 cannot be placed on the sheet"), std::string::npos)
+            << name << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.xps")) << name;
+    }
 }
 
 TEST(LayoutFilter, SheetsOfACustomMediaHaveTheTicketsSize)

@@ -132,6 +132,11 @@ TEST(Poster, TileFillsTheImageableArea)
               "RenderTransform=\"3.0000,0.0000,0.0000,3.0000,-1600.00,-2080.00\"");
     EXPECT_EQ(twoByTwo.GetClipRect(area, page), area);
     EXPECT_THROW(Transform(twoByTwo, 4, area, page), std::logic_error);
+    // A page no larger than its margins has nothing to tile.
+    for (const Rect& sizeless : {Rect{0, 0, 0, 0}, Rect{0, 0, 32, 32}, Rect{0, 0, 816, 32}})
+    {
+        EXPECT_THROW(Transform(twoByTwo, 0, area, sizeless), std::runtime_error);
+    }
 }
 
 TEST(Poster, ATileLyingTheOtherWayIsTurnedAndStillFillsTheArea)
