@@ -34,8 +34,10 @@ void LayoutXpsFilter::Run()
 
 void LayoutXpsFilter::Finish()
 {
-    // The ticket manager and the writer are closed whatever the last sheets did; a failure of theirs still fails
-    // the run.
+    // The ticket manager is closed whatever the last sheets did. The writer is closed only after a whole job whose
+    // last sheets went out: after a failure, of the run or of those sheets, nothing more is sent and the writer is
+    // left open, since the failure reaches the pipeline only after this step and a closed writer would tell the
+    // next filter that the job ended whole. Cleanup closes it once the pipeline is shutting down.
     std::exception_ptr failure;
     try
     {
@@ -54,7 +56,14 @@ void LayoutXpsFilter::Finish()
         failure = std::current_exception();
     }
     XpsDocumentProviderFilterBase::Finish();
-    CloseWriter();
+    if (m_jobRead && !failure)
+    {
+        CloseWriter();
+    }
+    else
+    {
+        m_pPosterDocument.reset();
+    }
     if (failure)
     {
         std::rethrow_exception(failure);

@@ -31,7 +31,8 @@ class LayoutXpsFilter : public base::xps::filterpipeline::XpsDocumentProviderFil
 {
 protected:
     void Run() override;
-    // Imposes the collected booklet, ends a duplex job on a full sheet, and closes the writer.
+    // Imposes the collected booklet, ends a duplex job on a full sheet, and closes the writer; after a failure it
+    // sends nothing and leaves the writer to Cleanup.
     void Finish() override;
     void Cleanup() override;
 

@@ -1,6 +1,7 @@
 // The filter in this process, on parts in memory: the failures that must fail the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,11 +58,16 @@ TEST_F(LayoutFilterRun, EveryRefusalAndAPageBeforeAnyDocumentFailTheRun)
         {"a refused page", "", true, E_ACCESSDENIED, ""},
         {"the booklet's sides refused at the job's end", kBooklet, true, E_ACCESSDENIED, ""},
     };
+    // The writer is closed only once the failure is known, by a shutdown request or by StartOperation's answer:
+    // closed before, it would tell the next filter that the job ended whole.
+    std::vector<bool> knownWhenClosed;
+    writer.onClose = [&] { knownWhenClosed.push_back(shuttingDown || !control.shutdownReasons.empty()); };
     for (const auto& run : kRuns)
     {
         testing_support::CapturingLogConsumer log;
         writer.sendResult = run.sendResult;
         control.shutdownReasons.clear();
+        knownWhenClosed.clear();
         std::vector<ComPtr<IUnknown>> parts{MakeXpsDocument(), MakeSequence(TicketOf(run.job))};
         if (run.withDocument)
         {
@@ -75,6 +81,8 @@ TEST_F(LayoutFilterRun, EveryRefusalAndAPageBeforeAnyDocumentFailTheRun)
             EXPECT_EQ(hr, run.sendResult) << run.what;
         }
         EXPECT_TRUE(log.Contains(run.logged)) << run.what;
+        EXPECT_FALSE(knownWhenClosed.empty()) << run.what;
+        EXPECT_EQ(std::count(knownWhenClosed.begin(), knownWhenClosed.end(), false), 0) << run.what;
     }
 }
 

@@ -77,7 +77,9 @@ HRESULT FilterRun::Run(IPrintPipelineFilter* pFilter, std::vector<ComPtr<IUnknow
     communicator.reader = provider.Get();
     communicator.writer = &writer;
     EXPECT_EQ(pFilter->InitializeFilter(&communicator, &bag, &control), S_OK);
+    shuttingDown = false;
     const HRESULT hr = pFilter->StartOperation();
+    shuttingDown = true;
     EXPECT_EQ(pFilter->ShutdownOperation(), S_OK);
     return hr;
 }

@@ -36,6 +36,7 @@ protected:
     testing_support::FakePropertyBag bag;
     testing_support::FakeCommunicator communicator;
     testing_support::FakeManagerControl control;
+    bool shuttingDown = false;  // StartOperation has returned and ShutdownOperation is called
 
 private:
     HANDLE m_printer = nullptr;

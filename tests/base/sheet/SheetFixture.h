@@ -2,6 +2,8 @@
 // that makes real page parts and records what is sent to it.
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,15 @@ public:
     HRESULT STDMETHODCALLTYPE SendFixedDocumentSequence(IFixedDocumentSequence*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE SendFixedDocument(IFixedDocument*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE SendFixedPage(IFixedPage* pPage) override;
-    HRESULT STDMETHODCALLTYPE CloseSender() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CloseSender() override
+    {
+        ++closeCount;
+        if (onClose)
+        {
+            onClose();
+        }
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetNewEmptyPart(const wchar_t* uri, REFIID riid, void** ppNewObject,
                                               IPrintWriteStream** ppWriteStream) override;
 
@@ -43,6 +53,8 @@ public:
 
     std::vector<Microsoft::WRL::ComPtr<IFixedPage>> sent;
     HRESULT sendResult = S_OK;
+    int closeCount = 0;
+    std::function<void()> onClose;  // called at every CloseSender
 
 private:
     std::shared_ptr<host::xps::PartStore> m_store;
