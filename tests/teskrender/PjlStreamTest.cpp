@@ -221,9 +221,12 @@ TEST_F(PjlFixture, NamesFallBackAndNeverBreakTheirLine)
         {L"bob", L"bob", std::wstring(32, L'h'), "bob", "bob", std::string(32, 'h')},
         {L"bob", L"bob", L"PC\u0100", "bob", "bob", "UnknownHost"},
         {L"bob", L"bob", L"PC\u00E9", "bob", "bob", "PC\xC3\xA9"},
-        // Line ends, controls and quotes become "_": nothing from outside can start a PJL line of its own.
-        {L"a\r\n@PJL SET X=1", L"o\"=x", L"PC\n01", "a__@PJL SET X=1", "o_=x", "PC_01"},
+        // Line ends, controls and quotes become "_": nothing from outside can start a PJL line of its own. A
+        // computer name outside U+0020 to U+00FE is unknown; a quote or C1 control inside it still becomes "_".
+        {L"a\r\n@PJL SET X=1", L"o\"=x", L"PC\n01", "a__@PJL SET X=1", "o_=x", "UnknownHost"},
         {L"\"", L"\t", L"\u0085PC", "_", "_", "_PC"},
+        {L"bob", L"bob", L"PC\t", "bob", "bob", "UnknownHost"},
+        {L"bob", L"bob", L"PC\"01\"", "bob", "bob", "PC_01_"},
     };
     for (const auto& c : kCases)
     {

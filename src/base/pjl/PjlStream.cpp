@@ -264,12 +264,15 @@ void PjlStream::SetComputerName(const wchar_t* pComputerName)
     exception::RequireArgument(pComputerName, "pComputerName is null.");
     constexpr wchar_t kFirstAllowed = 0x20;
     constexpr wchar_t kLastAllowed = 0xFE;
-    const std::wstring name = ReplaceLineBreakers(pComputerName);
-    bool usable = !IsEmptyOrSpaces(name);
-    for (const wchar_t character : name)
+    // The range is judged on the name as given, so that a control character makes the host unknown; what the
+    // range lets through and would still end the quoted value (a double quote, C1 controls) becomes "_".
+    const std::wstring given = pComputerName;
+    bool usable = !IsEmptyOrSpaces(given);
+    for (const wchar_t character : given)
     {
         usable = usable && character >= kFirstAllowed && character <= kLastAllowed;
     }
+    const std::wstring name = ReplaceLineBreakers(given);
     usable = usable && GetEncodedLength(name.c_str()) <= kMaxComputerNameBytes;
     SetJobAttribute(L"@CNAM", usable ? name.c_str() : L"UnknownHost");
 }
