@@ -29,7 +29,9 @@ std::string TicketOf(const Features& features)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\""
         " xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\""
-        " xmlns:ns0000=\"http://example.com/tesk/printschema\" version=\"1\">";
+        " xmlns:ns0000=\"http://example.com/tesk/printschema\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+        " version=\"1\">";
     for (const auto& [feature, option] : features)
     {
         ticket += "<psf:Feature name=\"";
@@ -116,22 +118,26 @@ std::vector<ZipEntry> Job(const std::vector<Document>& documents)
     return entries;
 }
 
-// What one page of the output shows: the source pages on it ("P3"), or "blank" for a blank page, and "turned"
-// when it was turned round.
+// What one page of the output shows: the source pages on it ("P3"), or "blank" for a blank page, "turned" when
+// it was turned round and "quarter" when it was turned a quarter.
 struct OutputPage
 {
     std::string part;
     std::vector<int> pages;
     bool blank;
     bool turned;
+    bool quarter;
 };
 
+// The job ticket holds the features and, as they stand, the features in markup.
 std::vector<std::vector<OutputPage>> RunJob(const std::string& name, const std::vector<Document>& documents,
-                                            const Features& jobTicket)
+                                            const Features& jobTicket, const std::string& featureMarkup = "")
 {
     const std::filesystem::path folder = testing_support::FreshFolder(name);
     testing_support::WriteZip(folder / "in.xps", Job(documents));
-    testing_support::WriteFile(folder / "ticket.xml", TicketOf(jobTicket));
+    std::string ticket = TicketOf(jobTicket);
+    ticket.insert(ticket.rfind("</psf:PrintTicket>"), featureMarkup);
+    testing_support::WriteFile(folder / "ticket.xml", ticket);
     const std::filesystem::path output = folder / "out.xps";
     const testing_support::RunResult run =
         testing_support::RunTeskprint({{"--filters", "sheetcompose", "--ticket", (folder / "ticket.xml").string(),
@@ -161,7 +167,8 @@ std::vector<std::vector<OutputPage>> RunJob(const std::string& name, const std::
             OutputPage page{part,
                             {},
                             part.find("BlankPage_page_") != std::string::npos,
-                            markup.find("RenderTransform=\"-1.0000,0.0000,0.0000,-1.0000") != std::string::npos};
+                            markup.find("RenderTransform=\"-1.0000,0.0000,0.0000,-1.0000") != std::string::npos,
+                            markup.find("RenderTransform=\"0.0000,1.0000,-1.0000,0.0000") != std::string::npos};
             for (const std::string& number : sheet_testing::QuotedAfter(markup, "Name=\"P"))
             {
                 page.pages.push_back(std::stoi(number));
@@ -173,7 +180,7 @@ std::vector<std::vector<OutputPage>> RunJob(const std::string& name, const std::
     return result;
 }
 
-// The output as text, one document a line: "1 2t 3 blank" (t for turned).
+// The output as text, one document a line: "1 2t 3q blank" (t for turned round, q for turned a quarter).
 std::vector<std::string> Summary(const std::vector<std::vector<OutputPage>>& documents)
 {
     std::vector<std::string> lines;
@@ -193,7 +200,7 @@ std::vector<std::string> Summary(const std::vector<std::vector<OutputPage>>& doc
             {
                 shown += (shown.empty() ? "" : "+") + std::to_string(number);
             }
-            line += (shown.empty() ? "?" : shown) + (page.turned ? "t" : "");
+            line += (shown.empty() ? "?" : shown) + (page.turned ? "t" : "") + (page.quarter ? "q" : "");
         }
         lines.push_back(line);
     }
@@ -215,6 +222,43 @@ TEST(LayoutFilter, DuplexBackSidesAreTurnedAndSheetsCompleted)
               (std::vector<std::string>{"1 2t 3", "blank 4 blank"}));
     // Duplexed over the whole job, it may.
     EXPECT_EQ(Summary(RunJob("job-duplex", {{3, {}}, {1, {}}}, kLongEdge)), (std::vector<std::string>{"1 2t 3", "4t"}));
+}
+
+TEST(LayoutFilter, MediaListedForTheTrayTurnsEveryPageAQuarterAndDecidesTheBackSides)
+{
+    // The user's A4 is listed for the automatic tray: every page passed on takes a quarter turn. Long-edge back
+    // sides of a listed media take no half turn, short-edge ones do (turned round first, then a quarter); for a
+    // Pclxl printer no page takes a half turn, but a listed media still takes its quarter.
+    const std::string listed =
+        "<psf:Feature name=\"ns0000:JobFeedOrientation\"><psf:Option name=\"ns0000:ShortEdgeFirst\">"
+        "<psf:Property name=\"ns0000:Auto\"><psf:Value xsi:type=\"xsd:string\">ISOA4</psf:Value></psf:Property>"
+        "</psf:Option></psf:Feature>";
+    const Features shortEdge = {{"psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedShortEdge"}};
+    const auto withPclxl = [](Features features)
+    {
+        features.push_back({"ns0000:JobOutputPDLType", "ns0000:Pclxl"});
+        return features;
+    };
+    const struct
+    {
+        const char* name;
+        Features ticket;
+        bool listed;
+        const char* output;
+    } kJobs[] = {
+        {"listed-one-sided", {}, true, "1q 2q 3q"},
+        {"listed-long-edge", kLongEdge, true, "1q 2q 3q blank"},
+        {"listed-short-edge", shortEdge, true, "1q 2tq 3q blank"},
+        {"unlisted-short-edge", shortEdge, false, "1 2 3 blank"},
+        {"pclxl-long-edge", withPclxl(kLongEdge), false, "1 2 3 blank"},
+        {"pclxl-listed-short-edge", withPclxl(shortEdge), true, "1q 2q 3q blank"},
+    };
+    for (const auto& job : kJobs)
+    {
+        EXPECT_EQ(Summary(RunJob(job.name, {{3, {}}}, job.ticket, job.listed ? listed : "")),
+                  (std::vector<std::string>{job.output}))
+            << job.name;
+    }
 }
 
 TEST(LayoutFilter, BookletSidesFollowEveryOtherPart)
