@@ -2,6 +2,7 @@
 // the printer stream read back by the strict reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -247,6 +248,66 @@ TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)
     EXPECT_EQ(printed.jobs[0].pages.size(), 0u);
     // The second document's own page went through at once under copies 1, then the held-back two.
     EXPECT_EQ(printed.jobs[1].pages.size(), 3u);
+}
+
+TEST(TeskXpsFilter, TheHeaderTakesTheColoursListTheBitsAndTheLargerResolution)
+{
+    const std::string ns = " xmlns:ns0000=\"http://example.com/tesk/printschema\"";
+    const auto colour = [](const std::string& option)
+    { return "<psf:Feature name=\"psk:PageOutputColor\"><psf:Option name=\"psk:" + option + "\"/></psf:Feature>"; };
+    const auto bits = [&](const std::string& option)
+    {
+        return "<psf:Feature name=\"ns0000:JobBitsPerPixel\"" + ns + "><psf:Option name=\"ns0000:" + option +
+               "\"/></psf:Feature>";
+    };
+    const auto resolution = [&](int x, int y)
+    {
+        const auto value = [](const char* name, int dpi)
+        {
+            return std::string("<psf:ScoredProperty name=\"psk:") + name + "\"><psf:Value xsi:type=\"xsd:integer\">" +
+                   std::to_string(dpi) + "</psf:Value></psf:ScoredProperty>";
+        };
+        return "<psf:Feature name=\"psk:PageResolution\"><psf:Option name=\"ns0000:DPI300\"" + ns + ">" +
+               value("ResolutionX", x) + value("ResolutionY", y) + "</psf:Option></psf:Feature>";
+    };
+    // The first entries of the driver's Color and Grayscale lists.
+    const std::string colourList = "@PJL SET JOBATTR=\"@TCPR=11\"";
+    const std::string greyList = "@PJL SET JOBATTR=\"@TCPR=33\"";
+    const struct
+    {
+        const char* what;
+        std::string document, job;  // features of the document's ticket and of the job's
+        std::vector<std::string> present, absent;
+    } kJobs[] = {
+        {"colour",
+         colour("Color") + resolution(300, 600),
+         bits("Bits8"),
+         {"@PJL SET RENDERMODE=COLOR", colourList, "@PJL SET BITSPERPIXEL=8", "@PJL SET RESOLUTION=600"},
+         {greyList}},
+        {"grey",
+         colour("Grayscale") + resolution(600, 300),
+         bits("Bits1"),
+         {"@PJL SET RENDERMODE=GRAYSCALE", greyList, "@PJL SET BITSPERPIXEL=1", "@PJL SET RESOLUTION=600"},
+         {colourList}},
+    };
+    for (const auto& job : kJobs)
+    {
+        // The header follows the document's ticket, laid over the job's.
+        std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({1});
+        Replace(entries, "Documents/1/Metadata/Document_PT.xml", kTicketStart + job.document + "</psf:PrintTicket>");
+        const Printed printed = Print(entries, kTicketStart + job.job + "</psf:PrintTicket>");
+        ASSERT_EQ(printed.status, 0) << job.what << ": " << printed.errors;
+        ASSERT_EQ(printed.jobs.size(), 1u);
+        const std::vector<std::string>& lines = printed.jobs[0].headerLines;
+        for (const std::string& line : job.present)
+        {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << job.what << ": " << line;
+        }
+        for (const std::string& line : job.absent)
+        {
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << job.what << ": " << line;
+        }
+    }
 }
 
 TEST(TeskXpsFilter, APageKeepsToTheColourThatItsDocumentsHeaderStates)
