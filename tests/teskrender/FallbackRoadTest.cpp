@@ -202,6 +202,20 @@ TEST(FallbackRoad, ReplaysCollatedCopiesFromTheirOwnPagesAndStatesTheProgramsRes
     EXPECT_EQ(HeaderLine(service.jobs[1], "@PJL SET RESOLUTION="), "@PJL SET RESOLUTION=300");
 }
 
+// The printed job of two pages holds the very pages that the plain fallback road prints of it.
+void ExpectThePagesOfAPlainJob(const Printed& printed)
+{
+    const Printed plain = Print({{2}, "", kFallback, {}});
+    ASSERT_EQ(plain.status, 0) << plain.errors;
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    ASSERT_EQ(plain.jobs.size(), 1u);
+    ASSERT_EQ(printed.jobs[0].pages.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(printed.jobs[0].pages[i].data, plain.jobs[0].pages[i].data) << "page " << i + 1;
+    }
+}
+
 TEST(FallbackRoad, PrintsFromFoldersWhoseNamesHoldABlankAndALetterBeyondAscii)
 {
     const fs::path root = FreshFolder("fallback-names");
@@ -211,16 +225,27 @@ TEST(FallbackRoad, PrintsFromFoldersWhoseNamesHoldABlankAndALetterBeyondAscii)
     const Printed odd = Print({{2}, "", options, root / "tmp dïr"});
     ASSERT_EQ(odd.status, 0) << odd.errors;
     EXPECT_EQ(odd.leftovers, std::vector<std::string>{});
+    ExpectThePagesOfAPlainJob(odd);
+}
 
-    const Printed plain = Print({{2}, "", kFallback, {}});
-    ASSERT_EQ(plain.status, 0) << plain.errors;
-    ASSERT_EQ(odd.jobs.size(), 1u);
-    ASSERT_EQ(plain.jobs.size(), 1u);
-    ASSERT_EQ(odd.jobs[0].pages.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i)
-    {
-        EXPECT_EQ(odd.jobs[0].pages[i].data, plain.jobs[0].pages[i].data) << "page " << i + 1;
-    }
+TEST(FallbackRoad, KeepsTheSpoolCopyThatLogOutputAsksAndPrintsFromIt)
+{
+    const fs::path root = FreshFolder("fallback-kept");
+    const fs::path driver = CopyOfDriver(root / "driver");
+    testing_support::WriteFile(driver / "tesk.ini", "[Config]\nNs=ns0000\n[Debug]\nLogOutput=" +
+                                                        (root / "kept" / "job%d.xps").string() + "\n");
+    std::vector<std::string> options = kFallback;
+    options.insert(options.end(), {"--driver", driver.string()});
+    const Printed kept = Print({{2}, "", options, root / "tmp"});
+    ASSERT_EQ(kept.status, 0) << kept.errors;
+    EXPECT_EQ(kept.leftovers, std::vector<std::string>{});
+    // The copy is the job as spooled (entry by entry: the archive's times are those of its writing), and the pages
+    // drawn from it are those of a job whose copy goes.
+    testing_support::WriteZip(root / "job.xps", testing_support::ShapesPackage({2}));
+    const auto keptEntries = testing_support::ReadZipEntries(root / "kept" / "job1.xps");
+    EXPECT_FALSE(keptEntries.empty());
+    EXPECT_TRUE(keptEntries == testing_support::ReadZipEntries(root / "job.xps"));
+    ExpectThePagesOfAPlainJob(kept);
 }
 
 TEST(FallbackRoad, AProgramThatFailsFailsTheJobWithOneLineAndLeavesNothing)
