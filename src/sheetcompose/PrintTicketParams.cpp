@@ -47,9 +47,7 @@ void PrintTicketParams::Load(IXMLDOMDocument2* pPrintTicket, ps::PrintTicketMana
 
 void PrintTicketParams::LoadImageableArea(ps::PrintTicketManager& manager)
 {
-    // The capabilities state the far margins of these two wrongly.
-    base::xps::sheet::LoadImageableArea(manager, m_mediaSize.GetMediaSize(), m_orientation,
-                                        {ps::MediaSizeSchema::ISOC5Envelope, ps::MediaSizeSchema::OtherMetricFolio},
+    base::xps::sheet::LoadImageableArea(manager, m_mediaSize.GetMediaSize(), m_orientation, kMirroredMarginMedia,
                                         m_imageableArea);
 }
 

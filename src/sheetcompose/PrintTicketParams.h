@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <msxml6.h>
 
 #include "LayoutFeatures.h"
@@ -49,6 +51,11 @@ public:
 
     // Asks the print capabilities for the imageable area of the current media (xps/sheet/ImageableArea.h).
     virtual void LoadImageableArea(base::xps::printschema::PrintTicketManager& manager);
+
+    // The media whose far margins the capabilities state wrongly: theirs mirror the near ones.
+    static constexpr std::array<int, 2> kMirroredMarginMedia = {
+        base::xps::printschema::MediaSizeSchema::ISOC5Envelope,
+        base::xps::printschema::MediaSizeSchema::OtherMetricFolio};
 
 private:
     base::xps::printschema::PrintSchemaParamManager m_paramManager;

@@ -43,11 +43,11 @@ void PrintTicketParams::Load(IXMLDOMDocument2* pPrintTicket, ps::PrintTicketMana
 void PrintTicketParams::LoadImageableArea(ps::PrintTicketManager& manager)
 {
     // These media's capabilities state more margin on the right and bottom than on the left and top.
-    base::xps::sheet::LoadImageableArea(
-        manager, m_mediaSize.GetMediaSize(), m_orientation,
-        {ps::MediaSizeSchema::NorthAmericaTabloid, ps::MediaSizeSchema::OtherMetricFolio, ps::MediaSizeSchema::P8kaiGco,
-         ps::MediaSizeSchema::P16kaiGco},
-        m_imageableArea);
+    static constexpr int kMirroredMarginMedia[] = {ps::MediaSizeSchema::NorthAmericaTabloid,
+                                                   ps::MediaSizeSchema::OtherMetricFolio, ps::MediaSizeSchema::P8kaiGco,
+                                                   ps::MediaSizeSchema::P16kaiGco};
+    base::xps::sheet::LoadImageableArea(manager, m_mediaSize.GetMediaSize(), m_orientation, kMirroredMarginMedia,
+                                        m_imageableArea);
 }
 
 }  // namespace tilecompose

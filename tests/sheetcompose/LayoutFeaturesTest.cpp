@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <msxml6.h>
 #include <wrl/client.h>
@@ -9,6 +10,7 @@
 #include "PrintTicketParams.h"
 #include "exception/Exceptions.h"
 #include "xml/XmlUtility.h"
+#include "xps/sheet/ImageableArea.h"
 
 namespace
 {
@@ -65,6 +67,38 @@ TEST(LayoutFeatures, PosterSizeBringsItsGridAndKeepsIt)
     // An option the table lacks leaves the accessor as it was.
     size.Read(Ticket(Feature(L"JobPosterSize", L"_5X5")).Get());
     EXPECT_EQ(size.GetTileCount(), 16);
+}
+
+TEST(LayoutFeatures, TheFarMarginsOfTwoMediaMirrorTheNearOnes)
+{
+    // As capabilities would state it with far margins of their own: left 4233, top 5000.
+    const ps::ImageableAreaInfo stated{100000, 100000, 4233, 5000, 100000, 100000};
+    const struct
+    {
+        ps::MediaSize media;
+        int orientation;
+        ps::ImageableAreaInfo area;
+    } kCases[] = {
+        {{{}, ps::MediaSizeSchema::ISOC5Envelope, 162000, 229000},
+         ps::OrientationSchema::Landscape,
+         {229000, 162000, 4233, 5000, 229000 - 4233, 162000 - 5000}},
+        {{{}, ps::MediaSizeSchema::ISOC5Envelope, 162000, 229000},
+         ps::OrientationSchema::Portrait,
+         {162000, 229000, 4233, 5000, 162000 - 4233, 229000 - 5000}},
+        {{{}, ps::MediaSizeSchema::OtherMetricFolio, 215900, 330200},
+         ps::OrientationSchema::ReverseLandscape,
+         {330200, 215900, 4233, 5000, 330200 - 4233, 215900 - 5000}},
+        {{{}, ps::MediaSizeSchema::ISOA4, 210000, 297000}, ps::OrientationSchema::Landscape, stated},
+    };
+    for (const auto& c : kCases)
+    {
+        ps::ImageableAreaInfo area = stated;
+        base::xps::sheet::MirrorListedMargins(c.media, ps::OrientationData(0, c.orientation),
+                                              sheetcompose::PrintTicketParams::kMirroredMarginMedia, area);
+        const auto fields = [](const ps::ImageableAreaInfo& a)
+        { return std::vector<std::int32_t>{a.imageableWidth, a.imageableHeight, a.left, a.top, a.right, a.bottom}; };
+        EXPECT_EQ(fields(area), fields(c.area)) << c.media.id << " in orientation " << c.orientation;
+    }
 }
 
 TEST(LayoutFeatures, ScopesOfTheFeatures)

@@ -20,10 +20,16 @@ bool IsLandscape(const printschema::OrientationData& orientation)
 }
 
 void LoadImageableArea(printschema::PrintTicketManager& manager, const printschema::MediaSize& media,
-                       const printschema::OrientationData& orientation, std::initializer_list<int> mirroredMediaIds,
+                       const printschema::OrientationData& orientation, std::span<const int> mirroredMediaIds,
                        printschema::ImageableAreaInfo& area)
 {
     printschema::ImageableAreaHandler(&manager).GetImageableArea(media, area);
+    MirrorListedMargins(media, orientation, mirroredMediaIds, area);
+}
+
+void MirrorListedMargins(const printschema::MediaSize& media, const printschema::OrientationData& orientation,
+                         std::span<const int> mirroredMediaIds, printschema::ImageableAreaInfo& area)
+{
     if (std::find(mirroredMediaIds.begin(), mirroredMediaIds.end(), media.id) != mirroredMediaIds.end())
     {
         MirrorImageableMargins(media, IsLandscape(orientation), area);

@@ -1,7 +1,7 @@
 // The imageable area of the media a sheet is printed on.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 
 #include "xps/printschema/ImageableAreaInfo.h"
 #include "xps/printschema/MediaSize.h"
@@ -15,11 +15,16 @@ namespace base::xps::sheet
 bool IsLandscape(const printschema::OrientationData& orientation);
 
 // The area as the print capabilities of the manager's page ticket state it for the media; kept as it was when
-// they state none. For the media of the given table ids, whose far margins the capabilities state wrongly, the
-// far margins are made equal to the near ones (MirrorImageableMargins).
+// they state none. Then MirrorListedMargins.
 void LoadImageableArea(printschema::PrintTicketManager& manager, const printschema::MediaSize& media,
-                       const printschema::OrientationData& orientation, std::initializer_list<int> mirroredMediaIds,
+                       const printschema::OrientationData& orientation, std::span<const int> mirroredMediaIds,
                        printschema::ImageableAreaInfo& area);
+
+// For the media of the given table ids, whose far margins the capabilities state wrongly, the far margins are
+// made equal to the near ones (MirrorImageableMargins, landscape as the orientation says); any other media keeps
+// the area as it is.
+void MirrorListedMargins(const printschema::MediaSize& media, const printschema::OrientationData& orientation,
+                         std::span<const int> mirroredMediaIds, printschema::ImageableAreaInfo& area);
 
 // The area becomes the whole media as the page lies (width and height exchanged when landscape), with right and
 // bottom margins equal to the left and top ones.
