@@ -17,8 +17,10 @@ TSAN_RUN = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=$(SANIT
 	TESK_SANITIZERS_EXPECTED=thread
 # The threaded tests, as test programs of build-tsan with a gtest filter each: teskprint and the filters it runs
 # on threads, the colour transform's two threads, the colour stage's pieces of a band, the rasterization
-# service's strips and its band drawn ahead, and the sanitizer canary. ctest runs every test they list.
+# service's strips and its band drawn ahead, the part numbers taken on many threads, and the sanitizer canary.
+# ctest runs every test they list.
 TSAN_TESTS ?= tests/host/host_tests:* \
+	tests/base/pagerewrite/pagerewrite_tests:NewParts.NumbersAreSharedByEveryThread \
 	tests/base/imaging/base_imaging_tests:CstTest.EachThreadHasItsOwnProvider \
 	tests/teskrender/teskrender_tests:DlutRasterFilter* \
 	tests/render/render_tests:RasterizerTest.* \
