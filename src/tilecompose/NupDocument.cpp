@@ -62,6 +62,11 @@ void TwoPlusUpDocument::Close()
     }
 }
 
+void TwoPlusUpDocument::Abandon()
+{
+    m_pNupPage.reset();
+}
+
 void TwoPlusUpDocument::StartSheet()
 {
     m_pNupPage = std::make_shared<NupPage>(m_pWriter, *m_pMedia, m_area, m_order, *m_pLayout, m_border);

@@ -26,6 +26,9 @@ public:
     // Ends and sends what is still open. A failure is an exception, so that the run fails; after Close the
     // composer holds nothing and its destructor does nothing.
     virtual void Close() = 0;
+    // Lets what is still open go unsent: after a failed run nothing more goes out. The destructor then does
+    // nothing.
+    virtual void Abandon() = 0;
 };
 
 // One page per sheet: every page goes on as it came, with its own ticket.
@@ -37,6 +40,7 @@ public:
 
     void AddPage(IFixedPage* pSourcePage) override;
     void Close() override {}
+    void Abandon() override {}
 
 private:
     IXpsDocumentConsumer* m_pWriter;
@@ -60,6 +64,7 @@ public:
 
     void AddPage(IFixedPage* pSourcePage) override;
     void Close() override;
+    void Abandon() override;
 
 private:
     void StartSheet();

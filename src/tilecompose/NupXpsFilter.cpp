@@ -38,6 +38,11 @@ void NupXpsFilter::Run()
 
 void NupXpsFilter::Finish()
 {
+    if (m_runFailed)
+    {
+        AbandonJob();
+        return;
+    }
     // Both steps run whatever the other met; the first failure is the one reported.
     std::exception_ptr failure;
     for (void (NupXpsFilter::*step)() : {&NupXpsFilter::CloseTicketManager, &NupXpsFilter::CloseDocument})
@@ -54,19 +59,25 @@ void NupXpsFilter::Finish()
             }
         }
     }
-    if (!failure)
-    {
-        return;
-    }
-    if (!m_runFailed)
+    if (failure)
     {
         std::rethrow_exception(failure);
     }
-    // After a failed run the run's own error is the one reported; what ending the partial sheet met is only
-    // logged.
+}
+
+void NupXpsFilter::AbandonJob()
+{
+    // The failure reaches the pipeline only after this step, so the open sheet is let go unsent and the writer is
+    // left open for Cleanup: a sheet sent or a writer closed now would tell the next filter that the job ended
+    // whole. The run's own error is the one reported; what closing the ticket manager meets is only logged.
+    const std::shared_ptr<INupDocument> pDocument = std::move(m_pDocument);
+    if (pDocument)
+    {
+        pDocument->Abandon();
+    }
     try
     {
-        std::rethrow_exception(failure);
+        CloseTicketManager();
     }
     catch (const std::exception& error)
     {

@@ -27,9 +27,9 @@ public:
 protected:
     void Run() override;
     // Closes the ticket manager, then ends and sends the open sheet and closes the writer; a failure of either
-    // fails the run, unless Run has already failed with its own error.
+    // fails the run. After a failed run it sends nothing and leaves the writer to Cleanup (AbandonJob).
     void Finish() override;
-    // Closes the writer once more.
+    // Closes the writer, once more after a whole job.
     void Cleanup() override;
 
     void OnXpsUnknown(const Microsoft::WRL::ComPtr<IUnknown>& pUnknown) override;
@@ -46,6 +46,8 @@ private:
 
     void LoadPrintTicket(int scope);
     void CloseTicketManager();
+    // After a failed run: the open sheet is dropped unsent, the ticket manager closed, the writer left open.
+    void AbandonJob();
     // The media record rewritten from the ticket's media: the table's row, or the ticket's own custom size.
     const base::xps::printschema::MediaSize* GetMediaSizeEntry();
     // Ends the current composer (its open sheet is sent) and forgets it.

@@ -62,7 +62,9 @@ protected:
         ComPtr<tilecompose::NupXpsFilter> filter;
         filter.Attach(new tilecompose::NupXpsFilter);
         EXPECT_EQ(filter->InitializeFilter(&communicator, &bag, &control), S_OK);
+        shuttingDown = false;
         const HRESULT hr = filter->StartOperation();
+        shuttingDown = true;
         EXPECT_EQ(filter->ShutdownOperation(), S_OK);
         return hr;
     }
@@ -82,6 +84,7 @@ protected:
     testing_support::FakePropertyBag bag;
     testing_support::FakeCommunicator communicator;
     testing_support::FakeManagerControl control;
+    bool shuttingDown = false;  // StartOperation has returned and ShutdownOperation is called
 
 private:
     void AddValue(const wchar_t* name, VARTYPE type, const std::function<void(VARIANT&)>& fill)
@@ -147,6 +150,19 @@ TEST_F(NupFilterRun, EveryRefusalAndAPageBeforeAnyDocumentFailTheRun)
         }
         EXPECT_TRUE(log.Contains(run.logged)) << run.what;
     }
+}
+
+TEST_F(NupFilterRun, AFailedRunSendsNoPartSheetAndClosesTheWriterOnlyOnceTheFailureIsKnown)
+{
+    // Page 2 cannot be placed while the sheet holding page 1 is open. Sent, or with the writer closed, before the
+    // failure reaches the pipeline, that sheet would tell the next filter that the job ended whole.
+    std::vector<bool> knownWhenClosed;
+    writer.onClose = [&] { knownWhenClosed.push_back(shuttingDown || !control.shutdownReasons.empty()); };
+    const ComPtr<IUnknown> unplaceable =
+        writer.MakePage(L"/Documents/1/Pages/2.fpage", sheet_testing::MarkedPage(2, 0, 0));
+    EXPECT_TRUE(FAILED(Run({MakeXpsDocument(), Job(2), MakeDocument(std::nullopt), Page(1), unplaceable})));
+    EXPECT_TRUE(writer.sent.empty());
+    EXPECT_EQ(knownWhenClosed, std::vector<bool>{true});
 }
 
 }  // namespace
