@@ -65,7 +65,12 @@ Call Compress(Jako5ch& recoder, const CodeStreams& input)
     call.result = recoder.Compress(in, out);
     for (int k = 0; k < kCodeStreams; ++k)
     {
-        call.output[k] = outputs[k].str();
+        // A stream may hold an earlier pass's bytes after the page's; the sizes say where the page ends.
+        const std::string written = outputs[k].str();
+        const std::uint64_t size = recoder.GetFallbackedStreamSizes()[k];
+        FuzzCheck(call.result == Jako5ch::kNothingToDo || size <= written.size(),
+                  "each stream's size is no more than it received");
+        call.output[k] = written.substr(0, call.result == Jako5ch::kNothingToDo ? written.size() : size);
     }
     return call;
 }
@@ -110,11 +115,8 @@ Outcome Jako5chRecode(const std::uint8_t* data, std::size_t size)
                       "Compress answers one of its three results");
             FuzzCheck(recoder.GetFallbackedSize() == TotalSize(call.output),
                       "the re-coded size is what the output streams received");
-            for (int k = 0; k < kCodeStreams; ++k)
-            {
-                FuzzCheck(recoder.GetFallbackedStreamSizes()[k] == call.output[k].size(),
-                          "each stream's size is what it received");
-            }
+            FuzzCheck(call.result != Jako5ch::kBudgetMet || recoder.GetFallbackedSize() <= budget,
+                      "a page said to meet its budget is within it");
             std::vector<std::uint8_t> image;
             FuzzCheck(DecodeImage(PageParameters(width, height), call.output, 0, image),
                       "a re-coded page decodes as the printer decodes it");

@@ -175,9 +175,10 @@ void RecodeOurs(benchmark::State& state)
             }
             result = jako.Compress(in, out);
             ++calls;
+            // A stream may hold an earlier pass's bytes after the page's.
             for (int k = 0; k < kStreams; ++k)
             {
-                input[k] = outStreams[k].str();
+                input[k] = outStreams[k].str().substr(0, jako.GetFallbackedStreamSizes()[k]);
             }
         }
         recoded = jako.GetFallbackedSize();

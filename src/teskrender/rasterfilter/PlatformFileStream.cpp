@@ -112,6 +112,21 @@ PlatformFileBuf::int_type PlatformFileBuf::underflow()
     return read == 0 ? traits_type::eof() : traits_type::to_int_type(m_buffer[0]);
 }
 
+bool PlatformFileBuf::Restart()
+{
+    // What is still buffered belongs to the contents being dropped.
+    const bool closed = CloseHandle(m_handle) != 0;
+    m_handle = INVALID_HANDLE_VALUE;
+    m_bufferStart = 0;
+    setp(m_buffer.get(), m_buffer.get() + kBufferBytes);
+    if (!closed || !Open())
+    {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
 bool PlatformFileBuf::SkipTo(std::uint64_t position)
 {
     if (position < m_bufferStart)
@@ -147,9 +162,18 @@ PlatformFileBuf::pos_type PlatformFileBuf::seekoff(off_type offset, std::ios_bas
     }
     if (m_mode == Mode::Write)
     {
-        // Written files only grow: the one position there is to tell is the current one.
+        // Written files only grow: the one position there is to tell is the current one, and the one to go back
+        // to is the start, which makes the file anew.
         const auto current = static_cast<off_type>(m_bufferStart + static_cast<std::uint64_t>(pptr() - pbase()));
-        return (which & std::ios_base::out) && way == std::ios_base::cur && offset == 0 ? pos_type(current) : failed;
+        if (!(which & std::ios_base::out))
+        {
+            return failed;
+        }
+        if (way == std::ios_base::cur && offset == 0)
+        {
+            return pos_type(current);
+        }
+        return way == std::ios_base::beg && offset == 0 && Restart() ? pos_type(0) : failed;
     }
     if (!(which & std::ios_base::in))
     {

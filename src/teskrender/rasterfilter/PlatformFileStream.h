@@ -16,9 +16,11 @@ namespace teskrender::rasterfilter
 
 // A buffered stream buffer over one file, for reading from its start or for writing it anew (truncated).
 //
-// Positions: the put position is the count of bytes written; the get position may be set anywhere from 0 to the
-// end of the file (a position behind the current one opens the file again and reads forward, which the re-coder
-// uses once per pass to come back to the start of a plane). A failed platform call makes the stream bad.
+// Positions: the put position is the count of bytes written, and may be set back to 0 only, which makes the file
+// anew, empty (the re-coder does so when a pass writes over the one before). The get position may be set
+// anywhere from 0 to the end of the file (a position behind the current one opens the file again and reads
+// forward, which the re-coder uses once per pass to come back to the start of a plane). A failed platform call
+// makes the stream bad.
 class PlatformFileBuf : public std::streambuf
 {
 public:
@@ -50,6 +52,7 @@ private:
     bool Open();
     bool FlushBuffer();
     bool SkipTo(std::uint64_t position);
+    bool Restart();
 
     std::wstring m_fileName;
     Mode m_mode;

@@ -30,11 +30,12 @@ constexpr std::uint32_t kCoded = ImageType::LineCodedCmyk;
 constexpr std::uint32_t kWhole = Jako5ch::kCompressModeWhole;
 constexpr std::uint32_t kKeepLeftEdge = Jako5ch::kCompressModeKeepLeftEdge;
 
-// An input stream over a plane that counts how often it is put back to its start: once per pass.
+// An input stream over a plane that counts how often it is put back to its start (once per pass) and, in a
+// count its planes share, the reads.
 class CountingBuffer : public std::stringbuf
 {
 public:
-    explicit CountingBuffer(const std::string& data) : std::stringbuf(data, std::ios::in) {}
+    CountingBuffer(const std::string& data, int& reads) : std::stringbuf(data, std::ios::in), m_reads(reads) {}
     int rewinds = 0;
 
 protected:
@@ -43,6 +44,35 @@ protected:
         ++rewinds;
         return std::stringbuf::seekpos(position, which);
     }
+    std::streamsize xsgetn(char* data, std::streamsize count) override
+    {
+        ++m_reads;
+        return std::stringbuf::xsgetn(data, count);
+    }
+
+private:
+    int& m_reads;
+};
+
+// An output plane that notes how many reads of the input had been made when its first byte came.
+class WatchingBuffer : public std::stringbuf
+{
+public:
+    explicit WatchingBuffer(const int& reads) : std::stringbuf(std::ios::out), m_reads(reads) {}
+    int readsAtFirstWrite = -1;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        if (readsAtFirstWrite < 0)
+        {
+            readsAtFirstWrite = m_reads;
+        }
+        return std::stringbuf::xsputn(data, count);
+    }
+
+private:
+    const int& m_reads;
 };
 
 // A stream that takes nothing, as a full disk would.
@@ -59,26 +89,43 @@ struct PlaneStreams
     {
         for (int k = 0; k < kPlaneStreams; ++k)
         {
-            buffers.emplace_back(std::make_unique<CountingBuffer>(planes[k]));
+            buffers.emplace_back(std::make_unique<CountingBuffer>(planes[k], reads));
             inputs.emplace_back(std::make_unique<std::istream>(buffers.back().get()));
+            outBuffers.emplace_back(std::make_unique<WatchingBuffer>(reads));
+            outputs.emplace_back(std::make_unique<std::ostream>(outBuffers.back().get()));
             in[k] = inputs.back().get();
-            out[k] = &outputs[k];
+            out[k] = outputs.back().get();
         }
     }
 
+    // Everything the output streams hold.
     Planes Output() const
     {
         Planes planes;
         for (int k = 0; k < kPlaneStreams; ++k)
         {
-            planes[k] = outputs[k].str();
+            planes[k] = outBuffers[k]->str();
         }
         return planes;
     }
 
+    // The page that a call left: in each stream, the bytes the wrapper names as its.
+    Planes Page(const Jako5ch& jako) const
+    {
+        Planes planes = Output();
+        for (int k = 0; k < kPlaneStreams; ++k)
+        {
+            EXPECT_LE(jako.GetFallbackedStreamSizes()[k], planes[k].size()) << k;
+            planes[k].resize(jako.GetFallbackedStreamSizes()[k]);
+        }
+        return planes;
+    }
+
+    int reads = 0;
     std::vector<std::unique_ptr<CountingBuffer>> buffers;
     std::vector<std::unique_ptr<std::istream>> inputs;
-    std::ostringstream outputs[kPlaneStreams];
+    std::vector<std::unique_ptr<WatchingBuffer>> outBuffers;
+    std::vector<std::unique_ptr<std::ostream>> outputs;
     std::istream* in[kPlaneStreams] = {};
     std::ostream* out[kPlaneStreams] = {};
 };
@@ -87,30 +134,44 @@ struct Recoded
 {
     Planes planes;
     int calls = 0;
+    int result = Jako5ch::kStillOverBudget;
 };
 
-// Calls Compress as the raster output filter does: again with the last output as input until the page fits.
+// Calls Compress as the raster output filter does: again with the last output as input until the page fits, or
+// at most eight times.
 Recoded RecodeToBudget(const Planes& coded, int width, int height, std::uint64_t budget, std::uint32_t mode)
 {
     Jako5ch jako(kCoded, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), TotalSize(coded),
                  budget, mode);
-    Recoded result;
-    Planes input = coded;
-    for (int result_ = Jako5ch::kStillOverBudget; result_ == Jako5ch::kStillOverBudget && result.calls < 8;)
+    Recoded recoded;
+    recoded.planes = coded;
+    while (recoded.result == Jako5ch::kStillOverBudget && recoded.calls < 8)
     {
-        PlaneStreams streams(input);
-        result_ = jako.Compress(streams.in, streams.out);
-        ++result.calls;
-        if (result_ == Jako5ch::kNothingToDo)
+        PlaneStreams streams(recoded.planes);
+        recoded.result = jako.Compress(streams.in, streams.out);
+        ++recoded.calls;
+        if (recoded.result == Jako5ch::kNothingToDo)
         {
-            result.planes = input;
-            return result;
+            return recoded;
         }
-        input = streams.Output();
-        EXPECT_EQ(TotalSize(input), jako.GetFallbackedSize());
+        recoded.planes = streams.Page(jako);
+        EXPECT_EQ(TotalSize(recoded.planes), jako.GetFallbackedSize());
     }
-    result.planes = input;
-    return result;
+    if (recoded.result == Jako5ch::kBudgetMet)
+    {
+        EXPECT_LE(TotalSize(recoded.planes), budget);
+    }
+    return recoded;
+}
+
+std::uint64_t Total(const std::array<std::size_t, kPlaneStreams>& sizes)
+{
+    std::uint64_t total = 0;
+    for (std::size_t size : sizes)
+    {
+        total += size;
+    }
+    return total;
 }
 
 struct PassSizes
@@ -274,34 +335,139 @@ TEST(Jako5chTest, NoisyPageMeetsHalfAndQuarterBudgets)
     }
 }
 
-TEST(Jako5chTest, OutputHoldsExactlyTheLastPassOfACall)
+TEST(Jako5chTest, APassOverTheBudgetNeverMeetsIt)
 {
-    // On this page and budget the level's pass misses the budget and the refit pass after it meets it with less
-    // code in every stream. Only the refit pass's bytes may reach the output: the longer pass's tail behind them
-    // would be taken for part of the page.
+    // The re-coder tests its budget before its encoders end, and not at all once the refit has gone to the
+    // threshold 256, so a pass may answer 0 with more bytes than the budget. On this page: with 5,687 bytes the
+    // level's pass answers 0 with 5,688; with a tenth of the page the level's pass misses, the refit goes to 256,
+    // and its pass answers 0 with 5,287 bytes for 4,579.
     constexpr int kWidth = 120;
     constexpr int kHeight = 90;
     const Planes coded = EncodePage(NoisyPage(kWidth, kHeight, 40, 22), kWidth, kHeight);
-    const auto budget = static_cast<std::uint64_t>(0.10 * static_cast<double>(TotalSize(coded)));
-    const PassSizes passes = LibraryPasses(coded, kWidth, kHeight, budget);
-    ASSERT_EQ(passes.statuses, (std::vector<std::int32_t>{0, -4, 0}));
-    for (int k = 0; k < kPlaneStreams; ++k)
+    const struct
     {
-        ASSERT_LT(passes.sizes[2][k], passes.sizes[1][k]) << k;
-    }
+        std::uint64_t budget;
+        std::vector<std::int32_t> statuses;
+    } kCases[] = {{5687, {0, 0}}, {4579, {0, -4, 0}}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.budget);
+        const PassSizes passes = LibraryPasses(coded, kWidth, kHeight, c.budget);
+        ASSERT_EQ(passes.statuses, c.statuses);
+        ASSERT_GT(Total(passes.sizes.back()), c.budget);
 
-    Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), budget, kWhole);
+        Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), c.budget, kWhole);
+        PlaneStreams streams(coded);
+        const int result = jako.Compress(streams.in, streams.out);
+        EXPECT_EQ(result == Jako5ch::kBudgetMet, jako.GetFallbackedSize() <= c.budget) << result;
+        // Called on until the page fits or the calls run out, no call says the budget is met unless it is.
+        const Recoded recoded = RecodeToBudget(coded, kWidth, kHeight, c.budget, kWhole);
+        EXPECT_EQ(recoded.result == Jako5ch::kBudgetMet, TotalSize(recoded.planes) <= c.budget);
+    }
+}
+
+TEST(Jako5chTest, ACallsStreamsHoldItsLastPassUpToTheSizesItNames)
+{
+    // With a tenth of the page the refit's pass writes over the level's, with less code in every stream. The
+    // streams are not cut, so only the sizes the wrapper names tell where the refit's code ends.
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    const Planes coded = EncodePage(NoisyPage(kWidth, kHeight, 40, 22), kWidth, kHeight);
+    constexpr std::uint64_t kBudget = 4579;
+    const PassSizes passes = LibraryPasses(coded, kWidth, kHeight, kBudget);
+    ASSERT_EQ(passes.sizes.size(), 3u);
+
+    Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), kBudget, kWhole);
     PlaneStreams streams(coded);
-    EXPECT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kBudgetMet);
+    EXPECT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kStillOverBudget);
     EXPECT_EQ(streams.buffers[0]->rewinds, 3);
     const Planes output = streams.Output();
     for (int k = 0; k < kPlaneStreams; ++k)
     {
-        EXPECT_EQ(output[k].size(), passes.sizes[2][k]) << k;
+        ASSERT_LT(passes.sizes[2][k], passes.sizes[1][k]) << k;
+        EXPECT_EQ(output[k].size(), passes.sizes[1][k]) << k;
         EXPECT_EQ(jako.GetFallbackedStreamSizes()[k], passes.sizes[2][k]) << k;
     }
-    EXPECT_EQ(TotalSize(output), jako.GetFallbackedSize());
-    EXPECT_EQ(DecodePage(output, kWidth, kHeight).size(), static_cast<std::size_t>(kWidth) * kHeight * kCmykBytes);
+    const Planes page = streams.Page(jako);
+    EXPECT_EQ(TotalSize(page), jako.GetFallbackedSize());
+    EXPECT_GT(jako.GetFallbackedSize(), kBudget);
+    EXPECT_EQ(DecodePage(page, kWidth, kHeight).size(), static_cast<std::size_t>(kWidth) * kHeight * kCmykBytes);
+}
+
+TEST(Jako5chTest, PassesWriteTheirCodeWhileTheyReadThePage)
+{
+    // The code of a page goes to the output streams as it is made, never gathered in memory first: the first
+    // bytes come before the pass has read the page, and the measuring pass writes none.
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    const Planes coded = EncodePage(NoisyPage(kWidth, kHeight, 40, 22), kWidth, kHeight);
+    Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), TotalSize(coded) / 2, kWhole);
+    PlaneStreams streams(coded);
+    EXPECT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kBudgetMet);
+    EXPECT_EQ(streams.buffers[0]->rewinds, 2);
+    const int readsPerPass = streams.reads / 2;
+    ASSERT_GT(readsPerPass, 2);
+    for (int k = 0; k < kPlaneStreams; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_GT(streams.outBuffers[k]->readsAtFirstWrite, 0);
+        EXPECT_LT(streams.outBuffers[k]->readsAtFirstWrite, streams.reads);
+    }
+    EXPECT_EQ(TotalSize(streams.Output()), jako.GetFallbackedSize());
+}
+
+// Blocks of 3 x 3 pixels of a decoded page whose pixels are not all alike.
+int UnevenBlocks(const std::vector<std::uint8_t>& page, int width, int height)
+{
+    int uneven = 0;
+    for (int y = 0; y + 3 <= height; y += 3)
+    {
+        for (int x = 0; x + 3 <= width; x += 3)
+        {
+            const auto pixel = [&](int i)
+            {
+                const std::size_t at = ((static_cast<std::size_t>(y + (i % 3)) * width) + x + (i / 3)) * kCmykBytes;
+                return std::string(reinterpret_cast<const char*>(page.data() + at), kCmykBytes);
+            };
+            for (int i = 1; i < 9; ++i)
+            {
+                if (pixel(i) != pixel(0))
+                {
+                    ++uneven;
+                    break;
+                }
+            }
+        }
+    }
+    return uneven;
+}
+
+TEST(Jako5chTest, LaterCallsFlattenEveryBlockOnce)
+{
+    // With this budget the refit's pass misses it at a threshold below 256, leaving a block uneven. Every later call
+    // codes the last output once more with every 3 x 3 block flattened, matching or not; the call after that finds
+    // nothing left to flatten and codes the same bytes.
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    const Planes coded = EncodePage(NoisyPage(kWidth, kHeight, 40, 22), kWidth, kHeight);
+    Jako5ch jako(kCoded, kWidth, kHeight, TotalSize(coded), 5266, kWhole);
+    std::vector<Planes> outputs;
+    Planes input = coded;
+    for (int call = 0; call < 3; ++call)
+    {
+        PlaneStreams streams(input);
+        ASSERT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kStillOverBudget) << call;
+        EXPECT_EQ(streams.buffers[0]->rewinds, call == 0 ? 3 : 1) << call;
+        input = streams.Page(jako);
+        outputs.push_back(input);
+    }
+    const auto first = DecodePage(outputs[0], kWidth, kHeight);
+    const auto second = DecodePage(outputs[1], kWidth, kHeight);
+    ASSERT_EQ(second.size(), static_cast<std::size_t>(kWidth) * kHeight * kCmykBytes);
+    EXPECT_GT(UnevenBlocks(first, kWidth, kHeight), 0);
+    EXPECT_EQ(UnevenBlocks(second, kWidth, kHeight), 0);
+    EXPECT_LT(TotalSize(outputs[1]), TotalSize(outputs[0]));
+    EXPECT_EQ(outputs[2], outputs[1]);
 }
 
 TEST(Jako5chTest, FailedOutputStreamIsAnError)

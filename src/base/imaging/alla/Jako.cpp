@@ -33,21 +33,26 @@ std::int64_t ReadPosition(std::istream& stream)
     return stream.fail() ? -1 : static_cast<std::int64_t>(stream.tellg());
 }
 
+std::int64_t WritePosition(std::ostream& stream)
+{
+    return stream.fail() ? -1 : static_cast<std::int64_t>(stream.tellp());
+}
+
 }  // namespace
 
-// The streams of one pass. Every pass codes into memory, and only the call's last pass reaches the caller's
-// output streams: a later pass may well be shorter than an earlier one, and what the earlier one left behind
-// would otherwise stay in the streams and reach the printer inside the page. An exception met in a callback is
+// The streams of one pass. The measuring pass's code is only counted: the pass after it always codes the page
+// again. Every other pass writes straight to the caller's output streams, so a page's code is never held in
+// memory; a later pass of the same call writes over it from the same place. An exception met in a callback is
 // kept here and thrown once the re-coder has returned, so that none passes through the codec.
 class Jako5ch::PassStreams
 {
 public:
-    explicit PassStreams(std::istream* const inStream[kStreamCount])
+    PassStreams(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount])
     {
         for (int k = 0; k < kStreamCount; ++k)
         {
             m_inputs[k] = {inStream[k], this};
-            m_sinks[k].owner = this;
+            m_sinks[k] = {outStream[k], nullptr, 0, this};
             inputUsers[k] = &m_inputs[k];
         }
         // All four encoders write to the same five streams.
@@ -62,11 +67,13 @@ public:
     PassStreams(const PassStreams&) = delete;
     PassStreams& operator=(const PassStreams&) = delete;
 
-    void Clear()
+    // Starts a pass whose code goes to the output streams, or is only counted.
+    void Begin(bool toOutput)
     {
         for (auto& sink : m_sinks)
         {
-            sink.data.clear();
+            sink.target = toOutput ? sink.stream : nullptr;
+            sink.written = 0;
         }
     }
 
@@ -76,9 +83,13 @@ public:
         {
             std::rethrow_exception(m_failure);
         }
+        if (m_writeFailed)
+        {
+            Fail<std::runtime_error>("outStream's element could not be written.");
+        }
     }
 
-    const std::string& Data(int k) const { return m_sinks[k].data; }
+    std::uint64_t Written(int k) const { return m_sinks[k].written; }
 
     static std::int32_t Read(std::uint8_t** destination, std::int32_t byteCount, void* user)
     {
@@ -101,16 +112,25 @@ public:
         {
             return 0;
         }
-        try
+        if (sink.target)
         {
-            sink.data.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(byteCount));
-            return byteCount;
+            try
+            {
+                sink.target->write(reinterpret_cast<const char*>(data), byteCount);
+            }
+            catch (...)
+            {
+                sink.owner->m_failure = std::current_exception();
+                return 0;
+            }
+            if (sink.target->fail())
+            {
+                sink.owner->m_writeFailed = true;
+                return 0;
+            }
         }
-        catch (...)
-        {
-            sink.owner->m_failure = std::current_exception();
-            return 0;
-        }
+        sink.written += static_cast<std::uint64_t>(byteCount);
+        return byteCount;
     }
 
     void* inputUsers[kStreamCount] = {};
@@ -124,13 +144,16 @@ private:
     };
     struct Sink
     {
-        std::string data;
+        std::ostream* stream = nullptr;
+        std::ostream* target = nullptr;  // the stream, or none while the pass is only counted
+        std::uint64_t written = 0;
         PassStreams* owner = nullptr;
     };
 
     Input m_inputs[kStreamCount];
     Sink m_sinks[kStreamCount];
     std::exception_ptr m_failure;
+    bool m_writeFailed = false;
 };
 
 std::int32_t ReadStreamCallback(std::uint8_t** destination, std::int32_t byteCount, void* user)
@@ -217,7 +240,8 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
         return kNothingToDo;
     }
 
-    PassStreams streams(inStream);
+    PassStreams streams(inStream, outStream);
+    m_outputWritten = false;
     jako::JakoContext* context = m_pContext.get();
     const bool firstCall = m_passCount == 0;
     if (m_passCount < std::numeric_limits<std::uint16_t>::max())
@@ -227,7 +251,7 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
     if (firstCall)
     {
         // The measuring pass chooses a level; the second pass codes the page at its threshold.
-        std::int32_t status = RunPass(streams, inStream);
+        std::int32_t status = RunPass(streams, inStream, nullptr);
         if (!Accepted(status))
         {
             throw JakoException("1st Jako_proc_band call is failed.", status);
@@ -242,15 +266,14 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
         {
             throw JakoException("Jako_threshold is failed.", status);
         }
-        status = RunPass(streams, inStream);
-        if (status == jako::kJakoOk)
-        {
-            Deliver(streams, outStream);
-            return kBudgetMet;
-        }
-        if (status != jako::kJakoOverBudget)
+        status = RunPass(streams, inStream, outStream);
+        if (!Accepted(status))
         {
             throw JakoException("Jako_proc_band is failed.", status);
+        }
+        if (MetBudget(status))
+        {
+            return kBudgetMet;
         }
         jako::Jako_refit(context);
     }
@@ -260,22 +283,49 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
         constexpr std::int32_t kAlterMatchingBlocks = 0;
         jako::Jako_threshold_fallback(context, kAlterMatchingBlocks);
     }
-    const std::int32_t status = RunPass(streams, inStream);
+    const std::int32_t status = RunPass(streams, inStream, outStream);
     if (!Accepted(status))
     {
         throw JakoException("Jako_proc_band is failed.", status);
     }
-    Deliver(streams, outStream);
-    return status == jako::kJakoOk ? kBudgetMet : kStillOverBudget;
+    return MetBudget(status) ? kBudgetMet : kStillOverBudget;
 }
 
-std::int32_t Jako5ch::RunPass(PassStreams& streams, std::istream* const inStream[kStreamCount])
+// The re-coder tests its budget while the encoders still hold code, and not at all from the threshold 256 on:
+// only the bytes a pass wrote tell whether the page fits.
+bool Jako5ch::MetBudget(std::int32_t status) const
+{
+    return status == jako::kJakoOk && m_fallbackedSize <= m_thresholdDataSize;
+}
+
+std::int32_t Jako5ch::RunPass(PassStreams& streams, std::istream* const inStream[kStreamCount],
+                              std::ostream* const outStream[kStreamCount])
 {
     for (int k = 0; k < kStreamCount; ++k)
     {
         m_inStartPositions[k] = ReadPosition(*inStream[k]);
     }
-    streams.Clear();
+    if (outStream)
+    {
+        // A later pass of the call writes where the first writing pass began.
+        for (int k = 0; k < kStreamCount; ++k)
+        {
+            if (m_outputWritten)
+            {
+                outStream[k]->seekp(m_outStartPositions[k]);
+            }
+            else
+            {
+                m_outStartPositions[k] = WritePosition(*outStream[k]);
+            }
+            if (outStream[k]->fail())
+            {
+                Fail<std::runtime_error>("outStream's element could not be written.");
+            }
+        }
+        m_outputWritten = true;
+    }
+    streams.Begin(outStream != nullptr);
     const std::int32_t status = jako::Jako_proc_band(m_pContext.get(), PassStreams::Read, streams.inputUsers,
                                                      PassStreams::Write, streams.outputUsers, nullptr);
     for (int k = 0; k < kStreamCount; ++k)
@@ -285,23 +335,16 @@ std::int32_t Jako5ch::RunPass(PassStreams& streams, std::istream* const inStream
         inStream[k]->seekg(m_inStartPositions[k]);
     }
     streams.RethrowFailure();
-    return status;
-}
-
-void Jako5ch::Deliver(const PassStreams& streams, std::ostream* const outStream[kStreamCount])
-{
-    m_fallbackedSize = 0;
-    for (int k = 0; k < kStreamCount; ++k)
+    if (outStream)
     {
-        m_fallbackedSize += streams.Data(k).size();
-        const std::string& data = streams.Data(k);
-        outStream[k]->write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (outStream[k]->fail())
+        m_fallbackedSize = 0;
+        for (int k = 0; k < kStreamCount; ++k)
         {
-            Fail<std::runtime_error>("outStream's element could not be written.");
+            m_fallbackedStreamSizes[k] = streams.Written(k);
+            m_fallbackedSize += streams.Written(k);
         }
-        m_fallbackedStreamSizes[k] = data.size();
     }
+    return status;
 }
 
 }  // namespace base::imaging::alla

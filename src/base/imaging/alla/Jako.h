@@ -54,15 +54,18 @@ public:
     Jako5ch(const Jako5ch&) = delete;
     Jako5ch& operator=(const Jako5ch&) = delete;
 
-    // Both are arrays of five streams in plane order. The input streams stand at the start of the page's data;
-    // the output streams receive exactly the re-coded planes of the call's last pass, and nothing when the result
-    // is kNothingToDo. Failures of the re-coder are JakoException; an output stream that fails is
-    // std::runtime_error.
+    // Both are arrays of five streams in plane order. The input streams stand at the start of the page's data.
+    // The call's passes write straight to the output streams from where they stand, each over the one before, so
+    // an output stream may hold an earlier pass's bytes after the last pass's end: only the first
+    // GetFallbackedStreamSizes bytes of each belong to the page. Nothing is written when the result is
+    // kNothingToDo. kBudgetMet means that the page now takes at most thresholdDataSize bytes. Failures of the
+    // re-coder are JakoException; an output stream that fails is std::runtime_error.
     int Compress(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount]);
 
     // Bytes of the re-coded page, over the five streams; the actual data size until a call has run passes.
     std::uint64_t GetFallbackedSize() const { return m_fallbackedSize; }
-    // The bytes that the last call wrote to each output stream; all 0 until a call has run passes.
+    // The bytes of the re-coded page in each output stream, after where the call found it; all 0 until a call
+    // has run passes.
     const std::array<std::uint64_t, kStreamCount>& GetFallbackedStreamSizes() const { return m_fallbackedStreamSizes; }
 
 private:
@@ -72,15 +75,19 @@ private:
         void operator()(jako::JakoContext* context) const;
     };
 
-    std::int32_t RunPass(PassStreams& streams, std::istream* const inStream[kStreamCount]);
-    void Deliver(const PassStreams& streams, std::ostream* const outStream[kStreamCount]);
+    // Runs one pass; without output streams its code is only counted.
+    std::int32_t RunPass(PassStreams& streams, std::istream* const inStream[kStreamCount],
+                         std::ostream* const outStream[kStreamCount]);
+    bool MetBudget(std::int32_t status) const;
 
     std::unique_ptr<jako::JakoContext, ContextDeleter> m_pContext;
     std::uint16_t m_passCount = 0;  // calls of Compress that ran passes
     std::uint64_t m_actualDataSize;
     std::uint64_t m_thresholdDataSize;
     std::uint64_t m_fallbackedSize;
-    std::int64_t m_inStartPositions[kStreamCount] = {};  // -1 for a stream in a failed state
+    std::int64_t m_inStartPositions[kStreamCount] = {};   // -1 for a stream in a failed state
+    std::int64_t m_outStartPositions[kStreamCount] = {};  // where the call's first writing pass began
+    bool m_outputWritten = false;                         // a pass of this call has written to the output
     std::array<std::uint64_t, kStreamCount> m_fallbackedStreamSizes = {};
 };
 
