@@ -243,6 +243,125 @@ TEST(Alla5chRasterFilter, APageOverBudgetIsRecodedAndItsHeaderNamesTheLastPass)
     EXPECT_EQ(folder.FileCount(), 0u);
 }
 
+// The plain stage, counting the calls of its re-coder. From call fakeFrom on (0: never) it answers that the page
+// is still over its budget, one byte smaller each time, whatever the re-coder did; after 100 calls it gives up.
+class CountingStage : public Alla5chRasterFilter
+{
+public:
+    using Alla5chRasterFilter::Alla5chRasterFilter;
+    int calls = 0;
+    int fakeFrom = 0;
+
+protected:
+    int CompressPlanes(base::imaging::alla::Jako5ch& jako, std::uint64_t& outputSize) override
+    {
+        ++calls;
+        const int result = Alla5chRasterFilter::CompressPlanes(jako, outputSize);
+        if (fakeFrom == 0 || calls < fakeFrom || calls > 100)
+        {
+            return result;
+        }
+        outputSize = 1000 - static_cast<std::uint64_t>(calls);
+        return base::imaging::alla::Jako5ch::kStillOverBudget;
+    }
+};
+
+// Expects the page to fail with the re-coder's message and to leave nothing behind.
+void ExpectBudgetUnmet(CountingStage& stage, const NextStageRecorder& next, const TestPage& page,
+                       const FreshTempFolder& folder)
+{
+    try
+    {
+        SendPage(stage, page, ImageType::Cmyk, 30);
+        ADD_FAILURE() << "the page went on";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Jako library fall into infinite loop.");
+    }
+    EXPECT_EQ(next.calls, 0);
+    EXPECT_EQ(folder.FileCount(), 0u);
+}
+
+// Paper with strokes of ink one to three pixels wide, as text and line art are: the line codec codes it without
+// loss far below its raw size, and flattening 3 x 3 blocks only adds grey.
+TestPage StrokePage(std::uint32_t width, std::uint32_t height)
+{
+    TestPage page{width, height, 4, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0)};
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            const bool ink = (x % 11) < 1 + (y / 7) % 3 || (y % 13) == 5 || (x + 2 * y) % 29 == 0;
+            if (ink)
+            {
+                page.pixels[(std::size_t{y} * width + x) * 4 + 3] = 0xFF;
+            }
+        }
+    }
+    return page;
+}
+
+TEST(Alla5chRasterFilter, APageThatCannotMeetItsBudgetFailsAtOnce)
+{
+    // A page 14 % over its budget that no re-coding makes smaller: the first call that fails to shrink it ends
+    // the job, where calling on would code the same bytes up to the cap.
+    FreshTempFolder folder;
+    const TestPage page = StrokePage(240, 120);
+    const std::size_t coded = CodedSize(page);
+    NextStageRecorder next;
+    CountingStage stage(&next, static_cast<std::uint32_t>(coded * 86 / 100));
+    ExpectBudgetUnmet(stage, next, page, folder);
+    EXPECT_EQ(stage.calls, 1);
+}
+
+TEST(Alla5chRasterFilter, ARecoderThatKeepsAskingIsStoppedAtTheCap)
+{
+    // However much each call seems to gain, the eleventh call that still misses the budget ends the page.
+    FreshTempFolder folder;
+    const TestPage page = MakePage(120, 90, 4, 40, 22);
+    NextStageRecorder next;
+    CountingStage stage(&next, static_cast<std::uint32_t>(CodedSize(page) / 2));
+    stage.fakeFrom = 1;
+    ExpectBudgetUnmet(stage, next, page, folder);
+    EXPECT_EQ(stage.calls, 11);
+}
+
+TEST(Alla5chRasterFilter, ARecodedPageGoesOnOnlyWithinItsBudget)
+{
+    // Budgets down to where the re-coder's passes answer that they met them with more bytes than that, on
+    // noisy pages of different sizes: a page goes on within its budget, or fails.
+    const struct
+    {
+        std::uint32_t width, height;
+        int noise;
+    } kPages[] = {{120, 90, 40}, {240, 90, 20}, {99, 61, 60}};
+    for (const auto& p : kPages)
+    {
+        const TestPage page = MakePage(p.width, p.height, 4, p.noise, 22);
+        const std::size_t coded = CodedSize(page);
+        for (int percent : {60, 30, 20, 15, 12, 10, 8})
+        {
+            SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height) + " at " + std::to_string(percent) +
+                         " %");
+            const auto threshold = static_cast<std::uint32_t>(coded * percent / 100);
+            NextStageRecorder next;
+            Alla5chRasterFilter stage(&next, threshold);
+            try
+            {
+                ASSERT_TRUE(SendPage(stage, page, ImageType::Cmyk, 30));
+                EXPECT_LE(next.Data().size(), threshold);
+                EXPECT_EQ(DecodeLineCodec(SplitPlanes(next, true), page.width, page.height, true).size(),
+                          page.pixels.size());
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_STREQ(e.what(), "Jako library fall into infinite loop.");
+            }
+        }
+    }
+}
+
 TEST(Alla5chRasterFilter, AKPageIsNeverRecoded)
 {
     const TestPage page = MakePage(300, 60, 1, 60, 3);

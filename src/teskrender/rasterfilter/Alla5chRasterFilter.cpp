@@ -28,6 +28,7 @@ using base::imaging::alla::Jako5ch;
 constexpr std::uint16_t kCodedBitsPerPixel = 8;
 // A re-coding pass that still misses the budget asks for another; after this many more the page is given up.
 constexpr int kMaxExtraPasses = 10;
+constexpr const char* kCannotMeetBudget = "Jako library fall into infinite loop.";
 // Block size of a page whose bands all reported a data size of 0: one sequence buffer's worth.
 constexpr std::uint32_t kFallbackBlockSize = 65536;
 
@@ -203,24 +204,40 @@ Alla5chRasterFilter::PlaneSizes Alla5chRasterFilter::EncodedPlaneSizes() const
     return sizes;
 }
 
+int Alla5chRasterFilter::CompressPlanes(Jako5ch& jako, std::uint64_t& outputSize)
+{
+    const int result = jako.Compress(m_planes->GetInStreams(), m_planes->GetOutStreams());
+    outputSize = jako.GetFallbackedSize();
+    return result;
+}
+
 // Re-codes the page, now the read side, until it meets the budget. Returns the page's total size and leaves
 // planeSizes those of the planes now on the read side: what the last pass wrote, whatever the files' sizes.
 std::uint64_t Alla5chRasterFilter::Recode(PlaneSizes& planeSizes)
 {
     Jako5ch jako(m_pAlla5ch->GetEncodedImageType(), m_pAlla5ch->GetWidth(), m_pAlla5ch->GetHeight(),
                  m_pAlla5ch->GetEncodedSize(), m_dataSizeThreshold, GetCompressType());
-    int result = jako.Compress(m_planes->GetInStreams(), m_planes->GetOutStreams());
+    std::uint64_t inputSize = m_pAlla5ch->GetEncodedSize();
+    std::uint64_t outputSize = 0;
+    int result = CompressPlanes(jako, outputSize);
     int passesLeft = kMaxExtraPasses;
     while (result == Jako5ch::kStillOverBudget)
     {
+        // A call that made the page no smaller shows that the budget cannot be met: on flat colour, text and line
+        // art the lossless code is the floor, and once every block is flat each further call codes the same bytes.
+        if (outputSize >= inputSize)
+        {
+            throw std::runtime_error(kCannotMeetBudget);
+        }
+        inputSize = outputSize;
         m_planes->SwapFileNames();
         m_planes->Reopen();
         if (passesLeft == 0)
         {
-            throw std::runtime_error("Jako library fall into infinite loop.");
+            throw std::runtime_error(kCannotMeetBudget);
         }
         --passesLeft;
-        result = jako.Compress(m_planes->GetInStreams(), m_planes->GetOutStreams());
+        result = CompressPlanes(jako, outputSize);
     }
     if (result == Jako5ch::kBudgetMet)
     {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "imaging/alla/Alla5ch.h"
+#include "imaging/alla/Jako.h"
 #include "rasterfilter/PageConfiguration.h"
 #include "rasterfilter/RasterDecorator.h"
 #include "rasterfilter/SwapStreams.h"
@@ -45,6 +46,9 @@ protected:
     virtual std::uint32_t AddLineMarker(base::imaging::alla::Alla5ch& encoder);
     // The compress type of what the stage passes on.
     virtual std::uint32_t GetCompressType() const;
+    // One call of the page's re-coder, from the read side into the write side: its result, and in outputSize the
+    // bytes of the page it wrote.
+    virtual int CompressPlanes(base::imaging::alla::Jako5ch& jako, std::uint64_t& outputSize);
 
 private:
     using PlaneSizes = std::array<std::uint64_t, SwapStreams::kPlaneCount>;
