@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "jako/JakoAlteration.h"
 
@@ -529,8 +530,12 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         const int b = x / kBlockSide;
         Block<std::uint32_t> block{};
         block.LoadFrom(window, x);
-        const FourByteStats stats = StatsOf(block, keptChannel);
-        const std::uint32_t mean = MeanOf(stats);
+        // A block of one colour, as most of a page's paper is, is its own mean, lies in one bucket and is left as
+        // it is by flattening: only its mean, its value and its count are recorded.
+        const bool oneColour = std::all_of(std::begin(block.pixels) + 1, std::end(block.pixels),
+                                           [&](std::uint32_t pixel) { return pixel == block.pixels[0]; });
+        const FourByteStats stats = oneColour ? FourByteStats{} : StatsOf(block, keptChannel);
+        const std::uint32_t mean = oneColour ? block.pixels[0] & clear : MeanOf(stats);
         StoreFour(blockMeans, b, mean);
         if (x < leftMargin)
         {
@@ -541,6 +546,12 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             blockValues[b] = kJakoMatchingValue;
             ++rateControl->histogram[kJakoMatchingValue];
+            continue;
+        }
+        if (oneColour)
+        {
+            blockValues[b] = kJakoBucketValue;
+            ++rateControl->histogram[kJakoBucketValue];
             continue;
         }
         const int value =
