@@ -92,14 +92,16 @@ struct Printed
     std::string errors;
 };
 
-// Prints the package through the raster filter alone, with the job ticket as the user's choice.
-Printed Print(const std::vector<testing_support::ZipEntry>& entries, const std::string& userTicket)
+// Prints the package through the raster filter (alone, unless other filters are named), with the job ticket as
+// the user's choice.
+Printed Print(const std::vector<testing_support::ZipEntry>& entries, const std::string& userTicket,
+              const std::string& filters = "teskrender")
 {
     const std::filesystem::path folder = FreshFolder("teskxpsfilter");
     testing_support::WriteZip(folder / "job.xps", entries);
     testing_support::WriteFile(folder / "ticket.xml", userTicket);
     const testing_support::RunResult run =
-        RunTeskprint(RunOptions({"--filters", "teskrender", "--ticket", (folder / "ticket.xml").string(),
+        RunTeskprint(RunOptions({"--filters", filters, "--ticket", (folder / "ticket.xml").string(),
                                  (folder / "job.xps").string(), "-o", (folder / "out.prn").string()}));
     Printed printed{{}, run.status, run.errors};
     if (run.status == 0)
@@ -228,6 +230,25 @@ TEST(TeskXpsFilter, CollatedCopiesAreReplayedInTheLastDocument)
             std::vector<std::uint32_t>(all.end() - static_cast<std::ptrdiff_t>(job.pagesPerJob.back()), all.end()))
             << job.label;
     }
+}
+
+TEST(TeskXpsFilter, CopiesSurviveTheDocumentTicketThatAnOutputPaperRewrites)
+{
+    // fitguard writes the output paper's media into the document's ticket; the copies that the ticket sets
+    // beside its media are no part of that feature and must still be printed.
+    std::string documentTicket = DocumentTicket("Collated", 3);
+    documentTicket.insert(documentTicket.find("</psf:PrintTicket>"),
+                          "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:ISOA4\"/></psf:Feature>");
+    std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({2});
+    Replace(entries, "Documents/1/Metadata/Document_PT.xml", documentTicket);
+    const std::string outputPaper = kTicketStart +
+                                    "<psf:Feature name=\"ns0000:JobOutputPaperSize\" "
+                                    "xmlns:ns0000=\"http://example.com/tesk/printschema\"><psf:Option "
+                                    "name=\"ns0000:ISOA5\"/></psf:Feature></psf:PrintTicket>";
+    const Printed printed = Print(entries, outputPaper, "fitguard,teskrender");
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    EXPECT_EQ(printed.jobs[0].pages.size(), 6u);
 }
 
 TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)

@@ -294,6 +294,9 @@ TEST_F(Handlers, WriteFeaturesAndParametersUnderTheRoot)
 
 TEST_F(Handlers, RemoveFeaturesWithTheParametersOnlyTheyUsed)
 {
+    // The copies of a document are an initialiser that no feature refers to: removing features never takes it.
+    const std::string kOwnSetting =
+        "<psf:ParameterInit name=\"psk:DocumentCopiesAllPages\"><psf:Value>3</psf:Value></psf:ParameterInit>";
     const std::string kParameters =
         "<psf:ParameterInit name=\"psk:PageScalingScaleWidth\"><psf:Value>50</psf:Value></psf:ParameterInit>"
         "<psf:ParameterInit name=\"psk:JobCopiesAllDocuments\"><psf:Value>2</psf:Value></psf:ParameterInit>";
@@ -304,21 +307,22 @@ TEST_F(Handlers, RemoveFeaturesWithTheParametersOnlyTheyUsed)
     const std::string kCopies =
         "<psf:Feature name=\"psk:JobCopiesAllDocuments\"><psf:ParameterRef "
         "name=\"psk:JobCopiesAllDocuments\"/></psf:Feature>";
-    // The feature twice: both go, and the initialiser that only they referenced; the other stays.
-    ComPtr<IXMLDOMDocument2> ticket = Load(Ticket(kParameters + kScaling + kCopies + kScaling));
+    // The feature twice: both go, and the initialiser that only they referenced; the others stay.
+    ComPtr<IXMLDOMDocument2> ticket = Load(Ticket(kOwnSetting + kParameters + kScaling + kCopies + kScaling));
     PrintTicketHandler handler(ticket.Get());
     EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"PageScaling")), S_FALSE);
     EXPECT_EQ(OptionOf(ticket.Get(), "psk:PageScaling"), "");
     ComPtr<IXMLDOMElement> root;
     ticket->get_documentElement(&root);
-    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart) +
+    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart) + kOwnSetting +
                                    "<psf:ParameterInit name=\"psk:JobCopiesAllDocuments\"><psf:Value>2</psf:Value>"
                                    "</psf:ParameterInit>" +
                                    kCopies + kTicketEnd);
-    // With the last reference, every initialiser goes.
+    // With the last reference, its initialiser goes too, but not the one that nothing referred to.
     EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"JobCopiesAllDocuments")), S_FALSE);
-    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart).replace(std::string(kTicketStart).size() - 1, 1, "/>"));
+    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart) + kOwnSetting + kTicketEnd);
     EXPECT_EQ(handler.RemoveFeature(ATL::CComBSTR(L"JobCopiesAllDocuments")), S_FALSE);
+    EXPECT_EQ(Xml(root.Get()), std::string(kTicketStart) + kOwnSetting + kTicketEnd);
 }
 
 TEST_F(Handlers, RemoveAFeatureOfThousandsOfCopiesInLinearTime)

@@ -420,9 +420,10 @@ HRESULT PrintTicketHandler::RemoveFeature(BSTR featureName, int featureKind)
     {
         return E_PENDING;
     }
-    // Every Feature of the name goes, and then the initialisers that nothing references any more. They are found
-    // in one selection and the initialisers cleaned once: removing features only takes references away, so this
-    // ends where removing one feature at a time and cleaning after each would, without a pass over the ticket
+    // Every Feature of the name goes, and then those of its initialisers that nothing references any more. The
+    // initialisers that other entries set on their own (the copies, a page's settings) are not the feature's to
+    // take. They are found in one selection and cleaned once: removing features only takes references away, so
+    // this ends where removing one feature at a time and cleaning after each would, without a pass over the ticket
     // for every feature of the name.
     ComPtr<IXMLDOMNodeList> features;
     hr = GetDocument()->selectNodes(query, &features);
@@ -435,12 +436,19 @@ HRESULT PrintTicketHandler::RemoveFeature(BSTR featureName, int featureKind)
     {
         return FAILED(hr) ? hr : S_FALSE;
     }
+    const ATL::CComBSTR ownReferences((L".//" + Join(GetFrameworkPrefix(), L"ParameterRef")).c_str());
+    std::unordered_set<std::wstring> released;
     for (long i = 0; i < count; ++i)
     {
         ComPtr<IXMLDOMNode> feature;
         hr = features->get_item(i, &feature);
         if (hr == S_OK)
         {
+            ComPtr<IXMLDOMNodeList> references;
+            if (SUCCEEDED(feature->selectNodes(ownReferences, &references)) && references)
+            {
+                AddReferencedNames(references.Get(), released);
+            }
             hr = RemoveNode(feature.Get());
         }
         if (FAILED(hr))
@@ -448,33 +456,26 @@ HRESULT PrintTicketHandler::RemoveFeature(BSTR featureName, int featureKind)
             return hr;
         }
     }
+    if (released.empty())
+    {
+        return S_FALSE;
+    }
     ComPtr<IXMLDOMNodeList> initialisers;
     ComPtr<IXMLDOMNodeList> references;
     const HRESULT initialisersFound = SelectNodes(ATL::CComBSTR(L"ParameterInit"), &initialisers);
     const HRESULT referencesFound = SelectNodes(ATL::CComBSTR(L"ParameterRef"), &references);
     if (SUCCEEDED(initialisersFound) && SUCCEEDED(referencesFound) && initialisers && references)
     {
-        hr = RemoveUnreferencedParameterInits(references.Get(), initialisers.Get());
+        hr = RemoveUnreferencedParameterInits(references.Get(), initialisers.Get(), released);
     }
     // No feature of the name is left: the normal end.
     return FAILED(hr) ? hr : S_FALSE;
 }
 
-HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* references, IXMLDOMNodeList* initialisers)
+void PrintTicketHandler::AddReferencedNames(IXMLDOMNodeList* references, std::unordered_set<std::wstring>& names)
 {
-    if (!references || !initialisers)
-    {
-        return E_POINTER;
-    }
     long referenceCount = 0;
-    HRESULT hr = references->get_length(&referenceCount);
-    if (SUCCEEDED(hr) && referenceCount == 0)
-    {
-        return RemoveNodes(initialisers);
-    }
-    // The names that references carry, read once, so that each initialiser costs one lookup and not a walk over
-    // every reference: a ticket of many parameters would otherwise make each removal quadratic.
-    std::unordered_set<std::wstring> referenced;
+    const HRESULT hr = references->get_length(&referenceCount);
     for (long j = 0; SUCCEEDED(hr) && j < referenceCount; ++j)
     {
         ComPtr<IXMLDOMNode> reference;
@@ -482,11 +483,24 @@ HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* re
         if (references->get_item(j, &reference) == S_OK &&
             GetAttribute(reference.Get(), ATL::CComBSTR(L"name"), &referenceName) == S_OK)
         {
-            referenced.emplace(referenceName.c_str(), referenceName.Length());
+            names.emplace(referenceName.c_str(), referenceName.Length());
         }
     }
+}
+
+HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* references, IXMLDOMNodeList* initialisers,
+                                                             const std::unordered_set<std::wstring>& released)
+{
+    if (!references || !initialisers)
+    {
+        return E_POINTER;
+    }
+    // The names that references carry, read once, so that each initialiser costs one lookup and not a walk over
+    // every reference: a ticket of many parameters would otherwise make each removal quadratic.
+    std::unordered_set<std::wstring> referenced;
+    AddReferencedNames(references, referenced);
     long initialiserCount = 0;
-    hr = initialisers->get_length(&initialiserCount);
+    HRESULT hr = initialisers->get_length(&initialiserCount);
     for (long i = 0; SUCCEEDED(hr) && i < initialiserCount; ++i)
     {
         ComPtr<IXMLDOMNode> initialiser;
@@ -496,7 +510,8 @@ HRESULT PrintTicketHandler::RemoveUnreferencedParameterInits(IXMLDOMNodeList* re
         {
             continue;
         }
-        if (!referenced.contains(std::wstring(initialiserName.c_str(), initialiserName.Length())))
+        const std::wstring name(initialiserName.c_str(), initialiserName.Length());
+        if (released.contains(name) && !referenced.contains(name))
         {
             hr = RemoveNode(initialiser.Get());
         }

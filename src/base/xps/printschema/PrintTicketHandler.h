@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "xps/printschema/PrintSchemaHandler.h"
 
@@ -49,14 +51,18 @@ public:
     // Appends the node to the document element when that is framework prefix + rootName; S_FALSE (nothing
     // appended) when the document element has another name.
     HRESULT AppendToRoot(BSTR rootName, IXMLDOMNode* node);
-    // Removes every Feature of that name and the ParameterInits that no ParameterRef names any more. S_FALSE when
-    // no such feature is left (its normal end).
+    // Removes every Feature of that name and those of the ParameterInits it referred to that no ParameterRef names
+    // any more; initialisers that it did not refer to stay. S_FALSE when no such feature is left (its normal end).
     HRESULT RemoveFeature(BSTR featureName, int featureKind = KeywordsNamespace);
 
-    HRESULT RemoveUnreferencedParameterInits(IXMLDOMNodeList* references, IXMLDOMNodeList* initialisers);
+    // Removes the initialisers named in `released` that none of the references names.
+    HRESULT RemoveUnreferencedParameterInits(IXMLDOMNodeList* references, IXMLDOMNodeList* initialisers,
+                                             const std::unordered_set<std::wstring>& released);
     HRESULT RemoveNodes(IXMLDOMNodeList* list);
 
 private:
+    // Adds the "name" of every reference in the list.
+    void AddReferencedNames(IXMLDOMNodeList* references, std::unordered_set<std::wstring>& names);
     // The prefix of a parameter's name.
     ATL::CComBSTR ParameterPrefix(BSTR parameterName) const;
 };
