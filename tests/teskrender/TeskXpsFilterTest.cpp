@@ -27,6 +27,7 @@ using testing_support::RunOptions;
 using testing_support::RunTeskprint;
 
 constexpr std::uint8_t kPageNumber = 0x99;
+constexpr std::uint8_t kRasterSize = 0x9A;
 constexpr std::uint8_t kImageFormat = 0x9D;
 
 const std::string kTicketStart =
@@ -249,6 +250,35 @@ TEST(TeskXpsFilter, CopiesSurviveTheDocumentTicketThatAnOutputPaperRewrites)
     ASSERT_EQ(printed.status, 0) << printed.errors;
     ASSERT_EQ(printed.jobs.size(), 1u);
     EXPECT_EQ(printed.jobs[0].pages.size(), 6u);
+}
+
+TEST(TeskXpsFilter, ACustomSizeCloseToAFixedOnePrintsOnThatPaper)
+{
+    // A4 in inches, as some writers give it, and A4 300 micrometres wide, beside a page of A4 by its keyword. The
+    // imageable-area lookup takes such a size as A4 and must be able to write it.
+    for (const auto& [width, height] : {std::pair{210058, 296926}, std::pair{210300, 297000}})
+    {
+        std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({2});
+        Replace(entries, "Documents/1/Metadata/Page1_PT.xml",
+                kTicketStart +
+                    "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:CustomMediaSize\">"
+                    "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:Value xsi:type=\"xsd:integer\">" +
+                    std::to_string(width) +
+                    "</psf:Value></psf:ScoredProperty><psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:Value "
+                    "xsi:type=\"xsd:integer\">" +
+                    std::to_string(height) + "</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>" +
+                    "</psf:PrintTicket>");
+        const Printed printed = Print(entries, JobTicket("Collated", 1));
+        ASSERT_EQ(printed.status, 0) << width << " x " << height << ": " << printed.errors;
+        ASSERT_EQ(printed.jobs.size(), 1u);
+        ASSERT_EQ(printed.jobs[0].pages.size(), 2u);
+        // The page keeps the size its ticket gives: within a line or two of A4's.
+        const std::vector<std::uint32_t> custom = printed.jobs[0].pages[0].Values(kRasterSize);
+        const std::vector<std::uint32_t> a4 = printed.jobs[0].pages[1].Values(kRasterSize);
+        ASSERT_EQ(custom.size(), 2u);
+        EXPECT_EQ(custom[0], a4[0]);
+        EXPECT_NEAR(custom[1], a4[1], 2);
+    }
 }
 
 TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)

@@ -57,9 +57,14 @@ void ImageableAreaHandler::GetImageableArea(const MediaSize& media, ImageableAre
     ComPtr<IXMLDOMDocument2> pCopy;
     exception::ThrowIfFailed(m_pPrintTicketManager->CopyTicket(pPageTicket, pCopy.ReleaseAndGetAddressOf()));
 
+    // The capabilities are asked about the keyword the ticket named: several rows share one size, and a search by
+    // size would give the lowest of them. Only a size of no row is written by its numbers.
     MediaSizeData mediaSize(MediaSizeSchema::PageMediaSize, media.id, 0, 0);
     mediaSize.SetOptionId(media.id);
-    mediaSize.SetMediaSize(media.width, media.height);
+    if (!IsFixedMediaSizeId(media.id))
+    {
+        mediaSize.SetMediaSize(media.width, media.height);
+    }
     mediaSize.WriteToScope(pCopy.Get(), mediaSize.GetScope());
 
     ComPtr<IXMLDOMDocument2> pCapabilities;

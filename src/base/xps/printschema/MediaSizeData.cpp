@@ -143,7 +143,11 @@ void MediaSizeData::SetMediaSize(std::int32_t width, std::int32_t height)
     const MediaSize& row = Table().FindBySize(width, height);
     if (IsFixedMediaSizeId(row.id))
     {
+        // A size taken as a row is that row's paper from then on, so that it is written, and printed, as the row.
         FeatureAccessor::SetOptionId(row.id);
+        m_width = row.width;
+        m_height = row.height;
+        return;
     }
     else if (row.id == MediaSizeSchema::OptionUnknown)
     {

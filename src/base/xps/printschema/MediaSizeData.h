@@ -52,8 +52,8 @@ public:
     // The table's row for a fixed option; otherwise the option's keyword and id (CustomMediaSize's for an id
     // without a row) with the accessor's own size.
     MediaSize GetMediaSize() const;
-    // Stores the size; a size that matches a fixed row selects that row, and a size that matches none turns a
-    // fixed (or unset) option into CustomMediaSize.
+    // A size that matches a fixed row (within 500 micrometres) selects that row and takes its size; any other size
+    // is stored as given, and one that matches no row turns a fixed (or unset) option into CustomMediaSize.
     void SetMediaSize(std::int32_t width, std::int32_t height);
 
 private:

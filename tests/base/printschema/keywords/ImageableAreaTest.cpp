@@ -113,7 +113,7 @@ TEST(ImageableAreaHandler, ReadsTheAreaOfTheMediaFromACopyOfThePageTicket)
     EXPECT_EQ(Xml(manager.pageTicket.Get()), pageTicketBefore);
 }
 
-TEST(ImageableAreaHandler, WritesACustomSizeAsItIsAndAFixedRowOfExactlyItsSize)
+TEST(ImageableAreaHandler, WritesACustomSizeAsItIsAndAFixedRowAsItsKeywordOfExactlyItsSize)
 {
     const struct
     {
@@ -126,6 +126,15 @@ TEST(ImageableAreaHandler, WritesACustomSizeAsItIsAndAFixedRowOfExactlyItsSize)
         {ProcessTable<MediaSizeTable>().Find(MediaSizeSchema::NorthAmerica5x7),
          {L"psk:NorthAmerica5x7"},
          {L"177800", L"127000"}},
+        // Rows that share their size with a row of a lower id are asked about by their own keyword.
+        {ProcessTable<MediaSizeTable>().Find(MediaSizeSchema::ISOC5Envelope),
+         {L"psk:ISOC5Envelope"},
+         {L"229000", L"162000"}},
+        {ProcessTable<MediaSizeTable>().Find(MediaSizeSchema::NorthAmericaTabloid),
+         {L"psk:NorthAmericaTabloid"},
+         {L"431800", L"279400"}},
+        // A custom size close to a row is that row's paper, with the row's size: A4 given in inches.
+        {{{KeywordsNamespace, L"CustomMediaSize"}, 0, 210058, 296926}, {L"psk:ISOA4"}, {L"297000", L"210000"}},
     };
     for (const auto& query : cases)
     {
@@ -165,7 +174,7 @@ TEST(ImageableAreaHandler, LeavesTheRecordAloneUnlessTheWholeAreaIsStated)
     }
 }
 
-TEST(ImageableAreaHandler, FailsWithoutAPageTicketOrForAMediaThatCannotBeWritten)
+TEST(ImageableAreaHandler, FailsWithoutAPageTicket)
 {
     const MediaSize& a4 = ProcessTable<MediaSizeTable>().Find(MediaSizeSchema::ISOA4);
     ScriptedManager empty;
@@ -184,22 +193,6 @@ TEST(ImageableAreaHandler, FailsWithoutAPageTicketOrForAMediaThatCannotBeWritten
             EXPECT_EQ(error.GetHresult(), expected);
         }
     }
-
-    ScriptedManager manager;
-    manager.pageTicket = LoadTicket(kPageTicket);
-    manager.capabilities = Capabilities(L"");
-    ImageableAreaInfo info;
-    const MediaSize wide{{KeywordsNamespace, L"CustomMediaSize"}, 0, 210300, 297000};
-    try
-    {
-        ImageableAreaHandler(&manager).GetImageableArea(wide, info);
-        ADD_FAILURE();
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_STREQ(error.what(), "unexpected paper size was specified.");
-    }
-    EXPECT_TRUE(manager.askedFor.empty());
 }
 
 // The whole road: the manager's page ticket, the media written into its copy, the layer's Print Ticket API, and

@@ -249,8 +249,20 @@ TEST(MediaSizeData, WritesTheHeightThenTheWidthAndRefusesAFixedOptionOfAnotherSi
     EXPECT_EQ(Select(pTicket.Get(), L"//psf:Option/psf:ScoredProperty/psf:Value"),
               (std::vector<std::wstring>{L"279400", L"215900"}));
 
-    MediaSizeData wide(0, MediaSizeSchema::CustomMediaSize, 0, 0);
-    wide.SetMediaSize(210300, 297000);
+    // A size close to a row is taken as that row and carries its size, so it is written as the row: A4 in inches.
+    for (const auto& [width, height] : {std::pair{210300, 297000}, std::pair{210058, 296926}})
+    {
+        MediaSizeData near(0, MediaSizeSchema::CustomMediaSize, 0, 0);
+        near.SetMediaSize(width, height);
+        ASSERT_EQ(near.GetOptionId(), MediaSizeSchema::ISOA4);
+        near.Write(pTicket.Get());
+        EXPECT_EQ(Select(pTicket.Get(), L"//psf:Option/psf:ScoredProperty/psf:Value"),
+                  (std::vector<std::wstring>{L"297000", L"210000"}));
+    }
+
+    // A ticket's own numbers for a fixed option are kept as read, and such an option is not written again.
+    MediaSizeData wide(-1, -1, 0, 0);
+    wide.Read(LoadTicket(SizedMedia(L"psk:ISOA4", 210300, 297000)).Get());
     ASSERT_EQ(wide.GetOptionId(), MediaSizeSchema::ISOA4);
     try
     {
