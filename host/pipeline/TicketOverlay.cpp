@@ -1,7 +1,7 @@
 #include "pipeline/TicketOverlay.h"
 
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include <prntvpt.h>
 
@@ -79,6 +79,11 @@ std::string BytesOf(IStream& stream)
     return bytes;
 }
 
+std::string TooLarge(const std::string& what)
+{
+    return what + " is larger than " + std::to_string(xps::kMaxStructureBytes >> 20) + " MiB";
+}
+
 std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
 {
     ComPtr<IPrintReadStream> stream;
@@ -95,8 +100,12 @@ std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
         {
             throw JobError(who, "cannot read the job's ticket");
         }
+        if (bytes.size() + read > xps::kMaxStructureBytes)
+        {
+            throw JobError(who, TooLarge("the job's own ticket"));
+        }
         bytes.append(buffer, read);
-        if (read == 0 || bytes.size() > xps::kMaxStructureBytes)
+        if (read == 0)
         {
             break;
         }
@@ -113,7 +122,20 @@ TicketOverlay::TicketOverlay(const std::string& path) : m_path(path)
     {
         throw JobError(path, "cannot read the ticket");
     }
-    m_ticket.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Read in pieces and refused past the limit while reading: the file may be a device that never ends.
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+    {
+        if (m_ticket.size() + static_cast<std::size_t>(file.gcount()) > xps::kMaxStructureBytes)
+        {
+            throw JobError(path, TooLarge("the ticket"));
+        }
+        m_ticket.append(buffer, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad())
+    {
+        throw JobError(path, "cannot read the ticket");
+    }
 }
 
 void TicketOverlay::Apply(IFixedDocumentSequence* sequence) const

@@ -15,7 +15,7 @@ namespace host
 class TicketOverlay
 {
 public:
-    // Throws JobError naming the file when it cannot be read.
+    // Throws JobError naming the file when it cannot be read or holds more than 64 MiB (kMaxStructureBytes).
     explicit TicketOverlay(const std::string& path);
 
     // Gives the sequence its merged ticket, as a new ticket part. Throws JobError naming the file, with the Print

@@ -275,6 +275,16 @@ TEST_F(PartsRoad, ATicketGivenIsLaidOverTheJobsOwn)
     }
 }
 
+TEST_F(PartsRoad, ATicketPastItsLimitIsRefusedWhileItIsRead)
+{
+    // A file that never ends: it must be refused once 64 MiB are read, not read until memory runs out.
+    WriteZip(m_folder / "in.xps", ShapesPackage({1}));
+    const Printed printed = Print("passthrough", m_folder / "in.xps", m_folder / "out.xps", {"--ticket", "/dev/zero"});
+    EXPECT_EQ(printed.run.status, 1);
+    EXPECT_EQ(printed.run.errors, "teskprint: /dev/zero: the ticket is larger than 64 MiB\n");
+    EXPECT_FALSE(fs::exists(m_folder / "out.xps"));
+}
+
 // Makes an entry's header claim another inflated size, in its local header and in the central directory alike.
 void DeclareSize(const fs::path& package, const std::string& name, std::uint32_t size)
 {
