@@ -29,6 +29,7 @@ using testing_support::RunTeskprint;
 constexpr std::uint8_t kPageNumber = 0x99;
 constexpr std::uint8_t kRasterSize = 0x9A;
 constexpr std::uint8_t kImageFormat = 0x9D;
+constexpr std::uint8_t kComponentLine = 0xA2;
 
 const std::string kTicketStart =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -279,6 +280,20 @@ TEST(TeskXpsFilter, ACustomSizeCloseToAFixedOnePrintsOnThatPaper)
         EXPECT_EQ(custom[0], a4[0]);
         EXPECT_NEAR(custom[1], a4[1], 2);
     }
+}
+
+TEST(TeskXpsFilter, TheByteBudgetExampleKeepsTheLineAlignmentItDoesNotSet)
+{
+    // The example sets the budget inside its option, where the driver's default ticket adds the alignment of
+    // 8 bytes beside it; a page's lines are as long as with no ticket at all.
+    const std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({1});
+    const Printed budget = Print(entries, testing_support::ReadFile(std::string(EXAMPLE_TICKETS) + "/byte-budget.xml"));
+    const Printed plain = Print(entries, kTicketStart + "</psf:PrintTicket>");
+    ASSERT_EQ(budget.status, 0) << budget.errors;
+    ASSERT_EQ(plain.status, 0) << plain.errors;
+    ASSERT_EQ(budget.jobs.size(), 1u);
+    ASSERT_EQ(plain.jobs.size(), 1u);
+    EXPECT_EQ(budget.jobs[0].pages.at(0).Values(kComponentLine), plain.jobs[0].pages.at(0).Values(kComponentLine));
 }
 
 TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)
