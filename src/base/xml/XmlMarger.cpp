@@ -1,5 +1,6 @@
 #include "xml/XmlMarger.h"
 
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,79 @@ std::vector<ComPtr<IXMLDOMNode>> ChildrenOf(IXMLDOMNode* parent)
     return children;
 }
 
+std::wstring Text(const ATL::CComBSTR& text)
+{
+    return std::wstring(text.m_str ? text.m_str : L"", text.Length());
+}
+
+// The declaration attribute ("xmlns:p") that binds the prefix of a qualified name; empty for a name without one.
+std::wstring DeclarationOf(const std::wstring& qualifiedName)
+{
+    const std::size_t colon = qualifiedName.find(L':');
+    return colon == std::wstring::npos ? std::wstring() : kDeclarationStart + qualifiedName.substr(0, colon);
+}
+
+// Whether the node's tag, its "name" or its text (a QName value) uses one of the prefixes; with `deep`, also any
+// node below it.
+bool UsesPrefix(IXMLDOMNode* node, const std::set<std::wstring>& declarations, bool deep)
+{
+    ATL::CComBSTR tag;
+    exception::ThrowIfFailed(node->get_nodeName(&tag));
+    std::vector<std::wstring> names{Text(tag)};
+    DOMNodeType type = NODE_INVALID;
+    exception::ThrowIfFailed(node->get_nodeType(&type));
+    if (type == NODE_TEXT)
+    {
+        ATL::CComBSTR text;
+        exception::ThrowIfFailed(node->get_text(&text));
+        names.push_back(Text(text));
+    }
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    exception::ThrowIfFailed(node->get_attributes(&attributes));
+    if (attributes)
+    {
+        ComPtr<IXMLDOMNode> keyword;
+        exception::ThrowIfFailed(attributes->getNamedItem(ATL::CComBSTR(L"name"), &keyword));
+        if (keyword)
+        {
+            ATL::CComBSTR text;
+            exception::ThrowIfFailed(keyword->get_text(&text));
+            names.push_back(Text(text));
+        }
+    }
+    for (const std::wstring& name : names)
+    {
+        const std::wstring declaration = DeclarationOf(name);
+        if (!declaration.empty() && declarations.contains(declaration))
+        {
+            return true;
+        }
+    }
+    if (deep)
+    {
+        for (const ComPtr<IXMLDOMNode>& child : ChildrenOf(node))
+        {
+            if (UsesPrefix(child.Get(), declarations, true))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The scope below a node: the scope at its parent and the node's own declarations.
+template <class Declarations, class Bindings>
+Bindings Below(const Bindings& scope, const Declarations& own)
+{
+    Bindings below = scope;
+    for (const auto& [name, text] : own)
+    {
+        below[Text(name)] = Text(text);
+    }
+    return below;
+}
+
 }  // namespace
 
 bool XmlMarger::BstrLess::operator()(const ATL::CComBSTR& a, const ATL::CComBSTR& b) const
@@ -49,10 +123,11 @@ void XmlMarger::Merge(IXMLDOMDocument* base, IXMLDOMNode* target)
     exception::RequireArgument(base, "pBase is null.");
     exception::RequireArgument(target, "pTarget is null.");
     m_pBase = base;
-    MergeNode(base, target);
+    MergeNode(base, target, {}, {});
 }
 
-void XmlMarger::MergeNode(IXMLDOMNode* base, IXMLDOMNode* target)
+void XmlMarger::MergeNode(IXMLDOMNode* base, IXMLDOMNode* target, const Bindings& baseScope,
+                          const Bindings& targetScope)
 {
     VARIANT_BOOL baseHasChildren = VARIANT_FALSE;
     exception::ThrowIfFailed(base->hasChildNodes(&baseHasChildren));
@@ -86,7 +161,25 @@ void XmlMarger::MergeNode(IXMLDOMNode* base, IXMLDOMNode* target)
     std::vector<IXMLDOMNode*> matches;
     for (const ComPtr<IXMLDOMNode>& targetChild : targetChildren)
     {
+        Declarations own;
+        CollectDeclarations(targetChild.Get(), own);
+        const Bindings ownScope = own.empty() ? Bindings() : Below(targetScope, own);
+        const Bindings& childScope = own.empty() ? targetScope : ownScope;
+        // The prefixes that mean one namespace here and another in the target.
+        std::set<std::wstring> differing;
+        for (const auto& [declaration, uri] : childScope)
+        {
+            const auto found = baseScope.find(declaration);
+            if (found != baseScope.end() && found->second != uri)
+            {
+                differing.insert(declaration);
+            }
+        }
         matches.clear();
+        if (!differing.empty() && UsesPrefix(targetChild.Get(), differing, false))
+        {
+            continue;
+        }
         if (keyed && m_pComparator->GetKey(targetChild.Get(), key))
         {
             const auto found = baseByKey.find(key);
@@ -105,16 +198,25 @@ void XmlMarger::MergeNode(IXMLDOMNode* base, IXMLDOMNode* target)
                 }
             }
         }
-        // Every matched base node declares what the target's content uses, the target's URI winning.
+        // Every matched base node declares what the target's content uses, the target's URI winning where the
+        // base binds nothing to the prefix; a prefix that the base binds already keeps its namespace.
         for (IXMLDOMNode* baseChild : matches)
         {
             Declarations declarations;
             CollectDeclarations(baseChild, declarations);
-            CollectDeclarations(targetChild.Get(), declarations);
+            const Bindings baseOwnScope = Below(baseScope, declarations);
+            for (const auto& [name, text] : own)
+            {
+                const auto bound = baseOwnScope.find(Text(name));
+                if (bound == baseOwnScope.end() || bound->second == Text(text))
+                {
+                    declarations[name] = text;
+                }
+            }
             ApplyDeclarations(declarations, baseChild);
-            MergeNode(baseChild, targetChild.Get());
+            MergeNode(baseChild, targetChild.Get(), Below(baseScope, declarations), childScope);
         }
-        if (matches.empty())
+        if (matches.empty() && !(!differing.empty() && UsesPrefix(targetChild.Get(), differing, true)))
         {
             ComPtr<IXMLDOMNode> clone;
             exception::ThrowIfFailed(targetChild->cloneNode(VARIANT_TRUE, &clone));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include <atlbase.h>
 #include <msxml6.h>
@@ -16,6 +17,10 @@ namespace base::xml
 // prefixes declared); a target child that matches none is cloned whole and appended, after the base's own children, in
 // target order. Values are never overwritten, and a node without children takes nothing. A merge that fails part-way
 // leaves the changes made so far.
+//
+// A prefix that the base binds to one namespace and the target to another names different things on each side. The
+// base keeps its binding (a declaration is never rebound), and a target child whose name, tag or QName text uses
+// such a prefix is left out: copied, its names would be read in the base's namespace.
 class XmlMarger
 {
 public:
@@ -32,8 +37,10 @@ private:
         bool operator()(const ATL::CComBSTR& a, const ATL::CComBSTR& b) const;
     };
     using Declarations = std::map<ATL::CComBSTR, ATL::CComBSTR, BstrLess>;
+    // The "xmlns:" declarations in scope at a node, by their attribute name.
+    using Bindings = std::map<std::wstring, std::wstring>;
 
-    void MergeNode(IXMLDOMNode* base, IXMLDOMNode* target);
+    void MergeNode(IXMLDOMNode* base, IXMLDOMNode* target, const Bindings& baseScope, const Bindings& targetScope);
     static void CollectDeclarations(IXMLDOMNode* node, Declarations& declarations);
     void ApplyDeclarations(const Declarations& declarations, IXMLDOMNode* node);
 

@@ -148,6 +148,46 @@ TEST(XmlMarger, GivesMatchedNodesTheTargetsDeclarations)
     EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobIcmMode"), "ns0000:ZqAcct") << Xml(root.Get());
 }
 
+// A part's ticket binds the driver's prefix to a writer's namespace; the complement binds it as the base does. The
+// base keeps its binding, takes nothing that names the writer's prefix, and takes the complement's in full.
+TEST(XmlMarger, NeverRebindsAPrefixAndLeavesOutWhatItNamesElsewhere)
+{
+    const auto ticket = [](const char* uri, const std::string& entries)
+    {
+        return Load(std::string("<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/"
+                                "printschemaframework\" xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/"
+                                "printing/printschemakeywords\" xmlns:ns0000=\"") +
+                    uri + "\" xmlns:w=\"urn:writer\">" + entries + kTicketEnd);
+    };
+    ComPtr<IXMLDOMDocument2> base =
+        ticket("urn:driver",
+               "<psf:Feature name=\"psk:JobInputBin\"><psf:Option name=\"psk:Tray1\"><psf:Property "
+               "name=\"psk:FeedDirection\"/></psf:Option></psf:Feature>");
+    ComPtr<IXMLDOMDocument2> part =
+        ticket("urn:writer",
+               "<psf:Feature name=\"ns0000:JobCompress\"><psf:Option name=\"ns0000:Fast\"/></psf:Feature>"
+               "<psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"ns0000:Folio\"/></psf:Feature>"
+               "<psf:Feature name=\"psk:JobInputBin\"><psf:Option name=\"psk:Tray1\"><psf:Property "
+               "name=\"ns0000:Side\"/></psf:Option></psf:Feature>"
+               "<psf:Feature name=\"w:JobStamp\"><psf:Option name=\"w:On\"/></psf:Feature>"
+               "<psf:Feature name=\"psk:PageOutputColor\"><psf:Option name=\"psk:Monochrome\"/></psf:Feature>");
+    ComPtr<IXMLDOMDocument2> complement = ticket(
+        "urn:driver", "<psf:Feature name=\"ns0000:JobCompress\"><psf:Option name=\"ns0000:Type1\"/></psf:Feature>");
+    base::xps::printschema::PrintTicketStructureComparator comparator;
+    base::xml::XmlMarger(&comparator).Merge(base.Get(), part.Get());
+    base::xml::XmlMarger(&comparator).Merge(base.Get(), complement.Get());
+    ComPtr<IXMLDOMElement> root;
+    base->get_documentElement(&root);
+    ATL::CComVariant uri;
+    EXPECT_EQ(root->getAttribute(ATL::CComBSTR(L"xmlns:ns0000"), &uri), S_OK);
+    EXPECT_STREQ(uri.bstrVal, L"urn:driver");
+    EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobCompress"), "ns0000:Type1") << Xml(root.Get());
+    EXPECT_EQ(OptionOf(base.Get(), "psk:PageMediaSize"), "") << Xml(root.Get());
+    EXPECT_EQ(OptionOf(base.Get(), "w:JobStamp"), "w:On") << Xml(root.Get());
+    EXPECT_EQ(OptionOf(base.Get(), "psk:PageOutputColor"), "psk:Monochrome") << Xml(root.Get());
+    EXPECT_EQ(Xml(root.Get()).find("ns0000:Side"), std::string::npos) << Xml(root.Get());
+}
+
 TEST(XmlMarger, FailsForRootsOfAnotherPrefixAndNullArguments)
 {
     ComPtr<IXMLDOMDocument2> base = Load(Ticket(""));
