@@ -49,7 +49,12 @@ extern "C"
     // displaces JobDuplexAllDocumentsContiguously; likewise collation, input and output bin, media type, N-up,
     // stapling, hole punching and binding). Delta entries of a wider scope than asked are ignored: the result
     // keeps the base's. The scope of an entry is in its name (Job..., Document..., Page...); a name without one
-    // is of page scope. A null delta gives the base.
+    // is of page scope. A null delta gives the base. The result is then validated against the printer: an entry of a
+    // namespace that the printer does not know is dropped (it knows the Print Schema's and its driver's, the one
+    // that the driver's own tickets bind to the prefix its INI names, [Config] Ns), the driver's namespace is
+    // written under that prefix whatever prefixes the tickets used, and copies are brought into the range the
+    // capabilities state. S_PT_CONFLICT_RESOLVED instead of S_PT_NO_CONFLICT tells that validation changed the
+    // ticket. A printer that the spooler does not know keeps every namespace.
     // Failures: E_POINTER (null base or result), E_INVALIDARG (scope), E_HANDLE, E_ACCESSDENIED,
     // E_PRINTTICKET_FORMAT (base), E_DELTA_PRINTTICKET_FORMAT (delta), or the streams' own HRESULTs. On failure
     // *pbstrErrorMessage (when the pointer is given) receives a text that says why, which the caller frees with
@@ -62,8 +67,9 @@ extern "C"
     // ticket's own prefixes that offers the ticket's media as the option of PageMediaSize (with its scored width
     // and height), the ticket's PageOrientation option, and PageImageableSize: the media (width and height
     // exchanged for a landscape orientation) with 4233 micrometres of margin on every side. A ticket that
-    // states no media width and height gets no PageImageableSize. Failures as for the merge; E_POINTER for a null
-    // ticket.
+    // states no media width and height gets no PageImageableSize. The copies that the printer takes, 1 to 999, are
+    // stated as the ParameterDefs of JobCopiesAllDocuments, DocumentCopiesAllPages and PageCopies. Failures as for
+    // the merge; E_POINTER for a null ticket.
     HRESULT WINAPI PTGetPrintCapabilities(HPTPROVIDER hProvider, IStream* pPrintTicket, IStream* pCapabilities,
                                           BSTR* pbstrErrorMessage);
 

@@ -6,6 +6,7 @@
 #include <prntvpt.h>
 
 #include "printticket/NodeImport.h"
+#include "printticket/PrinterSchema.h"
 
 namespace tesklayer::printticket
 {
@@ -132,6 +133,7 @@ public:
     Document Take() { return std::move(m_document); }
 
     std::string Keyword(const char* localName) const { return NodeImporter::Qualified(m_keywords, localName); }
+    std::string FrameworkName(const char* localName) const { return NodeImporter::Qualified(m_framework, localName); }
     std::string TicketName(xmlNode* element)
     {
         return m_importer->TranslateName(element, AttributeOf(element, "name"));
@@ -166,6 +168,17 @@ public:
     void AddInteger(xmlNode* parent, const char* kind, const char* keyword, long long value) const
     {
         AddValue(Add(parent, kind, Keyword(keyword)), "integer", std::to_string(value));
+    }
+
+    // An integer parameter that the printer takes from `minimum` to `maximum`.
+    void AddIntegerParameter(const char* keyword, long long minimum, long long maximum, long long byDefault)
+    {
+        xmlNode* definition = Add(m_root, "ParameterDef", Keyword(keyword));
+        AddValue(Add(definition, "Property", FrameworkName("DataType")), "QName",
+                 NodeImporter::Qualified(m_xmlSchema, "integer"));
+        AddValue(Add(definition, "Property", FrameworkName("DefaultValue")), "integer", std::to_string(byDefault));
+        AddValue(Add(definition, "Property", FrameworkName("MinValue")), "integer", std::to_string(minimum));
+        AddValue(Add(definition, "Property", FrameworkName("MaxValue")), "integer", std::to_string(maximum));
     }
 
 private:
@@ -236,6 +249,10 @@ Document CapabilitiesOf(xmlDoc* ticket)
         writer.AddInteger(area, "Property", "OriginHeight", kImageableMarginMicrons);
         writer.AddInteger(area, "Property", "ExtentWidth", std::max(0LL, across - 2 * kImageableMarginMicrons));
         writer.AddInteger(area, "Property", "ExtentHeight", std::max(0LL, down - 2 * kImageableMarginMicrons));
+    }
+    for (const char* copies : kCopiesParameters)
+    {
+        writer.AddIntegerParameter(copies, kMinCopies, kMaxCopies, kMinCopies);
     }
     return writer.Take();
 }

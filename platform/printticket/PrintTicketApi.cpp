@@ -12,9 +12,11 @@
 
 #include "Layer.h"
 #include "printticket/Capabilities.h"
+#include "printticket/PrinterSchema.h"
 #include "printticket/SchemaDocument.h"
 #include "printticket/StreamBytes.h"
 #include "printticket/TicketMerge.h"
+#include "printticket/TicketValidation.h"
 
 namespace
 {
@@ -23,11 +25,13 @@ using tesklayer::printticket::ApiFailure;
 
 constexpr DWORD kSchemaVersion = 1;
 
-// Every printer offers the same capabilities, so a provider needs to know no more of its printer.
+// Every printer offers the same capabilities; what a provider knows of its printer is its driver's schema, read
+// when it is opened.
 struct Provider
 {
     // The user the opening thread acted for; empty for the process itself.
     std::wstring owner;
+    tesklayer::printticket::PrinterSchema schema;
 };
 
 std::mutex g_providerMutex;
@@ -107,7 +111,7 @@ HRESULT OpenProvider(LPCWSTR printerName, HPTPROVIDER* provider)
     Require(provider != nullptr, E_POINTER, "phProvider is null.");
     *provider = nullptr;
     Require(printerName && *printerName, E_INVALIDARG, "The printer name is empty.");
-    Provider entry{tesklayer::ImpersonatedUser()};
+    Provider entry{tesklayer::ImpersonatedUser(), tesklayer::printticket::SchemaOfPrinter(printerName)};
     std::lock_guard lock(g_providerMutex);
     HPTPROVIDER handle = reinterpret_cast<HPTPROVIDER>(++g_lastProviderNumber * kHandleStep);
     g_providers.emplace(handle, std::move(entry));
@@ -169,7 +173,8 @@ extern "C"
         return Guarded(pbstrErrorMessage,
                        [&]
                        {
-                           RequireOwner(FindProvider(hProvider));
+                           const Provider provider = FindProvider(hProvider);
+                           RequireOwner(provider);
                            Require(pBaseTicket && pResultTicket, E_POINTER, "A ticket stream is null.");
                            Require(scope == kPTPageScope || scope == kPTDocumentScope || scope == kPTJobScope,
                                    E_INVALIDARG, "The scope is none of page, document and job.");
@@ -177,20 +182,26 @@ extern "C"
                                ReadWholeStream(pBaseTicket, E_PRINTTICKET_FORMAT, "The base print ticket"),
                                E_PRINTTICKET_FORMAT, "The base print ticket");
                            // Without a delta the base, checked, is the result.
-                           std::string result;
+                           Document merged;
                            if (!pDeltaTicket)
                            {
-                               result = Serialize(base.get());
+                               merged.reset(xmlCopyDoc(base.get(), 1));
+                               if (!merged)
+                               {
+                                   throw std::bad_alloc();
+                               }
                            }
                            else
                            {
                                const Document delta = ParsePrintTicket(
                                    ReadWholeStream(pDeltaTicket, E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket"),
                                    E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket");
-                               result = Serialize(MergeTickets(base.get(), delta.get(), scope).get());
+                               merged = MergeTickets(base.get(), delta.get(), scope);
                            }
-                           WriteWholeStream(pResultTicket, result, "The result print ticket");
-                           return S_PT_NO_CONFLICT;
+                           bool changed = false;
+                           const Document result = ValidateTicket(std::move(merged), provider.schema, changed);
+                           WriteWholeStream(pResultTicket, Serialize(result.get()), "The result print ticket");
+                           return changed ? S_PT_CONFLICT_RESOLVED : S_PT_NO_CONFLICT;
                        });
     }
 

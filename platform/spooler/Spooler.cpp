@@ -8,6 +8,7 @@
 #include <winspool.h>
 
 #include "Layer.h"
+#include "spooler/PrinterLookup.h"
 
 namespace
 {
@@ -97,6 +98,19 @@ void ClosePrinter(HANDLE printer)
 {
     std::lock_guard lock(g_spoolerMutex);
     g_printers.erase(printer);
+}
+
+std::optional<PrinterRecord> spooler::FindPrinter(const std::wstring& name)
+{
+    std::lock_guard lock(g_spoolerMutex);
+    for (const auto& [handle, printer] : g_printers)
+    {
+        if (printer->record.name == name)
+        {
+            return printer->record;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tesklayer

@@ -120,6 +120,14 @@ TEST(Capabilities, OfferTheTicketsMediaInTheTicketsPrefixes)
               "210000");
     EXPECT_EQ(capabilities.First("//psf:Property[@name='k:ImageableSizeWidth']/psf:Value/@xsi:type"), "s:integer");
     EXPECT_EQ(capabilities.First("//psf:Property[@name='k:ImageableSizeWidth']/psf:Value"), "148000");
+    // The copies the printer takes, at every scope.
+    for (const char* copies : {"k:JobCopiesAllDocuments", "k:DocumentCopiesAllPages", "k:PageCopies"})
+    {
+        const std::string definition = std::string("/psf:PrintCapabilities/psf:ParameterDef[@name='") + copies + "']";
+        EXPECT_EQ(capabilities.First(definition + "/psf:Property[@name='f:MinValue']/psf:Value"), "1") << copies;
+        EXPECT_EQ(capabilities.First(definition + "/psf:Property[@name='f:MaxValue']/psf:Value"), "999") << copies;
+        EXPECT_EQ(capabilities.First(definition + "/psf:Property[@name='f:DataType']/psf:Value"), "s:integer");
+    }
 }
 
 TEST(Capabilities, MediaWithoutASizeHasNoImageableArea)

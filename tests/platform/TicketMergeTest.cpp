@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <tesklayer/Host.h>
+
 #include "TicketTesting.h"
 
 namespace
@@ -30,9 +35,10 @@ struct Merged
     std::string result;
 };
 
-Merged Merge(const std::string& base, const std::string& delta, EPrintTicketScope scope)
+Merged Merge(const std::string& base, const std::string& delta, EPrintTicketScope scope,
+             const wchar_t* printer = L"TESK")
 {
-    OpenProvider provider;
+    OpenProvider provider(printer);
     auto result = StreamOver("");
     Message message;
     const HRESULT hr = PTMergeAndValidatePrintTicket(provider.Get(), StreamOver(base).Get(), StreamOver(delta).Get(),
@@ -108,7 +114,7 @@ TEST(TicketMerge, ReplacedEntriesCarryTheirWholeContent)
                                              "xsi:type=\"xsd:integer\">215900</psf:Value></psf:ScoredProperty>"
                                              "<psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:Value "
                                              "xsi:type=\"xsd:integer\">279400</psf:Value></psf:ScoredProperty>"));
-    const Merged merged = Merge(Ticket(kUserEntries, kPrivateDeclaration), delta, kPTPageScope);
+    const Merged merged = Merge(Ticket(kUserEntries, kPrivateDeclaration), delta, kPTJobScope);
     ASSERT_EQ(merged.hr, S_PT_NO_CONFLICT) << merged.message;
     ReadBack result(merged.result);
     const std::string media = "/psf:PrintTicket/psf:Feature[@name='psk:PageMediaSize']/psf:Option";
@@ -153,6 +159,106 @@ TEST(TicketMerge, NamesAreMatchedByNamespaceAndWrittenInTheBasesPrefixes)
     EXPECT_EQ(result.NamespaceOfName("/psf:PrintTicket/psf:Feature[last()]", added), foreignPrivate);
     EXPECT_EQ(result.NamespaceOfName("/psf:PrintTicket/psf:Feature[@name='ns0000:JobCompress']", "ns0000:x"),
               kPrivateNamespace);
+}
+
+// A printer whose driver's INI names the prefix "drv" and whose user ticket binds it to the private namespace.
+class DriverPrinter
+{
+public:
+    static constexpr wchar_t kName[] = L"Validating printer";
+
+    DriverPrinter()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("ticket-merge-driver-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "TESK.INI") << "[Config]\nNs=drv\n";
+        std::ofstream(folder / "user-ticket.xml")
+            << Ticket(Feature("drv:JobCompress", "drv:Type1"), std::string("xmlns:drv=\"") + kPrivateNamespace + "\"");
+        tesklayer::PrinterRecord record;
+        record.name = kName;
+        for (const char* file : {"TESK.INI", "user-ticket.xml"})
+        {
+            record.dependentFiles.push_back(tesklayer::WidePath((folder / file).string()));
+        }
+        m_printer = tesklayer::OpenPrinter(record);
+        m_folder = folder;
+    }
+    ~DriverPrinter()
+    {
+        tesklayer::ClosePrinter(m_printer);
+        std::filesystem::remove_all(m_folder);
+    }
+
+private:
+    HANDLE m_printer = nullptr;
+    std::filesystem::path m_folder;
+};
+
+// The printer knows the Print Schema's namespaces and its driver's: the result writes the driver's under the
+// driver's prefix, whatever the tickets bound to it, and drops every entry of another namespace.
+TEST(TicketMerge, APrintersTicketsKeepTheNamespacesItKnowsUnderItsPrefix)
+{
+    const DriverPrinter printer;
+    const std::string foreign = "http://example.com/elsewhere";
+    // A writer's base binds ns0000 to its own namespace; its delta gives the driver's features under "ns0000_1"
+    // and the writer's under "ns0000".
+    const std::string base =
+        Ticket(Feature("ns0000:JobCompress", "ns0000:Fast") + Feature("psk:JobInputBin", "psk:AutoSelect") +
+                   Feature("mine:JobTeskType", "mine:Type2"),
+               "xmlns:ns0000=\"" + foreign + "\" xmlns:mine=\"" + kPrivateNamespace + "\"");
+    const std::string delta =
+        Ticket(Feature("ns0000:WriterThing", "ns0000:On") + Feature("ns0000_1:JobBitsPerPixel", "ns0000_1:Bits1") +
+                   Feature("undeclared:JobThing", "undeclared:On"),
+               "xmlns:ns0000=\"" + foreign + "\" xmlns:ns0000_1=\"" + kPrivateNamespace + "\"");
+    const Merged merged = Merge(base, delta, kPTJobScope, DriverPrinter::kName);
+    ASSERT_EQ(merged.hr, S_PT_CONFLICT_RESOLVED) << merged.message;
+    ReadBack result(merged.result);
+    ASSERT_TRUE(result.Parsed()) << merged.result;
+    EXPECT_EQ(EntriesOf(result),
+              (std::vector<std::string>{"psk:JobInputBin=psk:AutoSelect", "drv:JobTeskType=drv:Type2",
+                                        "drv:JobBitsPerPixel=drv:Bits1"}))
+        << merged.result;
+    EXPECT_EQ(result.NamespaceOfName("/psf:PrintTicket", "drv:x"), kPrivateNamespace);
+
+    // A printer that the spooler does not know tells nothing of its namespaces: they all stay.
+    const Merged unknown = Merge(base, delta, kPTJobScope);
+    ASSERT_EQ(unknown.hr, S_PT_NO_CONFLICT) << unknown.message;
+    EXPECT_EQ(EntriesOf(ReadBack(unknown.result)).size(), 6u) << unknown.result;
+}
+
+// The capabilities state the copies a printer takes, and every merge brings a ticket's copies into that range.
+TEST(TicketMerge, CopiesAreBroughtIntoThePrintersRange)
+{
+    const struct
+    {
+        const char* asked;
+        const char* printed;
+    } kCopies[] = {
+        {"2147483647", "999"},
+        {"99999999999999999999999", "999"},
+        {"0", "1"},
+        {"-3", "1"},
+        {"1000", "999"},
+        {"999", "999"},
+        {"12", "12"},
+    };
+    for (const auto& copies : kCopies)
+    {
+        for (const char* parameter : {"psk:JobCopiesAllDocuments", "psk:DocumentCopiesAllPages", "psk:PageCopies"})
+        {
+            const std::string delta =
+                Ticket(std::string("<psf:ParameterInit name=\"") + parameter +
+                       "\"><psf:Value xsi:type=\"xsd:integer\">" + copies.asked + "</psf:Value></psf:ParameterInit>");
+            const Merged merged = Merge(Ticket(kUserEntries, kPrivateDeclaration), delta, kPTJobScope);
+            EXPECT_EQ(merged.hr,
+                      std::string(copies.asked) == copies.printed ? S_PT_NO_CONFLICT : S_PT_CONFLICT_RESOLVED)
+                << parameter << " " << copies.asked;
+            EXPECT_EQ(ReadBack(merged.result).First(std::string("//psf:ParameterInit[@name='") + parameter + "']"),
+                      copies.printed)
+                << parameter << " " << copies.asked;
+        }
+    }
 }
 
 TEST(TicketMerge, WithoutADeltaTheBaseIsTheResult)

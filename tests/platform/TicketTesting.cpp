@@ -167,9 +167,9 @@ std::vector<std::string> EntriesOf(const ReadBack& ticket)
     return entries;
 }
 
-OpenProvider::OpenProvider()
+OpenProvider::OpenProvider(const wchar_t* printer)
 {
-    EXPECT_EQ(PTOpenProvider(L"TESK", 1, &m_provider), S_OK);
+    EXPECT_EQ(PTOpenProvider(printer, 1, &m_provider), S_OK);
 }
 
 OpenProvider::~OpenProvider()

@@ -51,11 +51,12 @@ private:
 // The entries of a ticket's root as "name=option" ("name" alone for entries without an option), in order.
 std::vector<std::string> EntriesOf(const ReadBack& ticket);
 
-// A provider opened by the process, closed at the end of the test.
+// A provider opened by the process, closed at the end of the test. The spooler knows no printer "TESK" unless a
+// test opens one.
 class OpenProvider
 {
 public:
-    OpenProvider();
+    explicit OpenProvider(const wchar_t* printer = L"TESK");
     ~OpenProvider();
     OpenProvider(const OpenProvider&) = delete;
     OpenProvider& operator=(const OpenProvider&) = delete;

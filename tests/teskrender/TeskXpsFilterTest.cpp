@@ -194,6 +194,16 @@ TEST(TeskXpsFilter, EveryDocumentIsAJobOfItsOwn)
     EXPECT_EQ(CopiesLine(printed.jobs[0]), "@PJL SET COPIES=2");
 }
 
+TEST(TeskXpsFilter, CopiesAreThoseThePrinterTakes)
+{
+    // A package's own ticket may ask for any count; the printer takes 1 to 999, collated (made here by replaying
+    // the pages, which more copies would keep doing for days) or not.
+    const Printed printed = Print(testing_support::ShapesPackage({1}), JobTicket("Uncollated", 2147483647));
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    EXPECT_EQ(CopiesLine(printed.jobs[0]), "@PJL SET COPIES=999");
+}
+
 TEST(TeskXpsFilter, CollatedCopiesAreReplayedInTheLastDocument)
 {
     const struct
@@ -294,6 +304,48 @@ TEST(TeskXpsFilter, TheByteBudgetExampleKeepsTheLineAlignmentItDoesNotSet)
     ASSERT_EQ(budget.jobs.size(), 1u);
     ASSERT_EQ(plain.jobs.size(), 1u);
     EXPECT_EQ(budget.jobs[0].pages.at(0).Values(kComponentLine), plain.jobs[0].pages.at(0).Values(kComponentLine));
+}
+
+// A common writer binds "ns0000" to a namespace of its own in its job and document tickets, with a feature that
+// shares its local name with one of the driver's. A page ticket that binds "ns0000" to the driver's namespace sets
+// a printable range and a resolution: both apply, and the writer's features are none of the driver's.
+TEST(TeskXpsFilter, TheDriversFeaturesApplyWhateverPrefixesTheTicketsUse)
+{
+    const auto declaring = [](const std::string& declaration)
+    {
+        std::string start = kTicketStart;
+        return start.insert(start.find(" version=\"1\">"), " " + declaration);
+    };
+    const std::string writer = declaring("xmlns:ns0000=\"http://example.org/writer\"") +
+                               "<psf:Feature name=\"ns0000:JobBitsPerPixel\"><psf:Option name=\"ns0000:Bits1\"/>"
+                               "</psf:Feature><psf:Feature name=\"ns0000:DocumentStamp\"><psf:Option "
+                               "name=\"ns0000:On\"/></psf:Feature></psf:PrintTicket>";
+    std::string page =
+        declaring("xmlns:ns0000=\"http://example.com/tesk/printschema\"") +
+        "<psf:Feature name=\"psk:PageResolution\"><psf:Option name=\"ns0000:DPI300\">"
+        "<psf:ScoredProperty name=\"psk:ResolutionX\"><psf:Value xsi:type=\"xsd:integer\">300"
+        "</psf:Value></psf:ScoredProperty><psf:ScoredProperty name=\"psk:ResolutionY\"><psf:Value "
+        "xsi:type=\"xsd:integer\">300</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"
+        "<psf:Feature name=\"ns0000:PagePrintableMediaSize\"><psf:Option name=\"ns0000:PrintableMediaSize\">";
+    for (const char* name : {"MinWidth", "MinHeight", "MaxWidth", "MaxHeight"})
+    {
+        page += std::string("<psf:Property name=\"ns0000:") + name + "\"><psf:Value xsi:type=\"xsd:integer\">" +
+                (name[1] == 'i' ? "100000" : "150000") + "</psf:Value></psf:Property>";
+    }
+    page += "</psf:Option></psf:Feature></psf:PrintTicket>";
+    std::vector<testing_support::ZipEntry> entries = testing_support::ShapesPackage({2});
+    Replace(entries, "Metadata/Job_PT.xml", writer);
+    Replace(entries, "Documents/1/Metadata/Document_PT.xml", writer);
+    Replace(entries, "Documents/1/Metadata/Page1_PT.xml", page);
+    const Printed printed = Print(entries, kTicketStart + "</psf:PrintTicket>", "fitguard,teskrender");
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    ASSERT_EQ(printed.jobs[0].pages.size(), 2u);
+    // A4 is out of the range: the page goes onto the range's smallest media, 100 mm square, drawn at 300 dpi.
+    EXPECT_EQ(printed.jobs[0].pages[0].Values(kRasterSize)[1], 1181u);
+    // The writer's JobBitsPerPixel, read as the driver's, would have asked for 1 bit.
+    const std::vector<std::string>& header = printed.jobs[0].headerLines;
+    EXPECT_NE(std::find(header.begin(), header.end(), "@PJL SET BITSPERPIXEL=8"), header.end());
 }
 
 TEST(TeskXpsFilter, HeldBackPagesArePrintedEvenWhenTheCountDropsToOne)
