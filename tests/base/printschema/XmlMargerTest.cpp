@@ -131,6 +131,19 @@ TEST(XmlMarger, MergesWideTicketsInLinearTime)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kBoundSeconds);
 }
 
+// The namespace that the document's root binds with the declaration; empty when it has none.
+std::wstring RootBinding(IXMLDOMDocument2* document, const wchar_t* declaration)
+{
+    ComPtr<IXMLDOMElement> root;
+    document->get_documentElement(&root);
+    ATL::CComVariant uri;
+    if (root->getAttribute(ATL::CComBSTR(declaration), &uri) != S_OK || uri.vt != VT_BSTR)
+    {
+        return {};
+    }
+    return uri.bstrVal;
+}
+
 TEST(XmlMarger, GivesMatchedNodesTheTargetsDeclarations)
 {
     ComPtr<IXMLDOMDocument2> base = Load(Ticket("<psf:Feature name=\"psk:JobInputBin\"/>"));
@@ -140,12 +153,8 @@ TEST(XmlMarger, GivesMatchedNodesTheTargetsDeclarations)
              "<psf:Feature name=\"ns0000:JobIcmMode\"><psf:Option name=\"ns0000:ZqAcct\"/></psf:Feature>" + kTicketEnd);
     base::xps::printschema::PrintTicketStructureComparator comparator;
     base::xml::XmlMarger(&comparator).Merge(base.Get(), target.Get());
-    ComPtr<IXMLDOMElement> root;
-    base->get_documentElement(&root);
-    ATL::CComVariant uri;
-    EXPECT_EQ(root->getAttribute(ATL::CComBSTR(L"xmlns:ns0000"), &uri), S_OK);
-    EXPECT_STREQ(uri.bstrVal, L"urn:driver");
-    EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobIcmMode"), "ns0000:ZqAcct") << Xml(root.Get());
+    EXPECT_EQ(RootBinding(base.Get(), L"xmlns:ns0000"), L"urn:driver");
+    EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobIcmMode"), "ns0000:ZqAcct");
 }
 
 // A part's ticket binds the driver's prefix to a writer's namespace; the complement binds it as the base does. The
@@ -178,9 +187,7 @@ TEST(XmlMarger, NeverRebindsAPrefixAndLeavesOutWhatItNamesElsewhere)
     base::xml::XmlMarger(&comparator).Merge(base.Get(), complement.Get());
     ComPtr<IXMLDOMElement> root;
     base->get_documentElement(&root);
-    ATL::CComVariant uri;
-    EXPECT_EQ(root->getAttribute(ATL::CComBSTR(L"xmlns:ns0000"), &uri), S_OK);
-    EXPECT_STREQ(uri.bstrVal, L"urn:driver");
+    EXPECT_EQ(RootBinding(base.Get(), L"xmlns:ns0000"), L"urn:driver");
     EXPECT_EQ(OptionOf(base.Get(), "ns0000:JobCompress"), "ns0000:Type1") << Xml(root.Get());
     EXPECT_EQ(OptionOf(base.Get(), "psk:PageMediaSize"), "") << Xml(root.Get());
     EXPECT_EQ(OptionOf(base.Get(), "w:JobStamp"), "w:On") << Xml(root.Get());
