@@ -1,5 +1,6 @@
 #include "printticket/TicketValidation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -58,19 +59,14 @@ bool ClampCopies(xmlNode* initialiser)
         {
             return false;
         }
-        long long count = 0;
         // A count too long for 64 bits is far above the range all the same.
-        const bool huge = std::from_chars(digits.data(), digits.data() + digits.size(), count).ec != std::errc();
-        long long clamped = kMaxCopies;
-        if (negative)
+        long long count = kMaxCopies + 1;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), count).ec != std::errc())
         {
-            clamped = kMinCopies;
+            count = kMaxCopies + 1;
         }
-        else if (!huge)
-        {
-            clamped = std::min(std::max(count, kMinCopies), kMaxCopies);
-        }
-        if (!huge && !negative && clamped == count)
+        const long long clamped = negative ? kMinCopies : std::clamp(count, kMinCopies, kMaxCopies);
+        if (!negative && clamped == count)
         {
             return false;
         }
