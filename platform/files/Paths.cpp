@@ -4,11 +4,16 @@
 // System headers last: their macros must not reach the platform's declarations.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
+
+// The drive that a path without a drive letter of its own is on.
+constexpr wchar_t kCurrentDrive = L'c';
 
 // The folder that stands for drive letters: private to this user, and refused when somebody else could have
 // planted it.
@@ -48,37 +53,65 @@ std::string detail::TemporaryFolder()
 
 std::string NativePath(const std::wstring& path)
 {
-    std::wstring rest = path;
-    std::string prefix;
-    const bool hasDrive = rest.size() >= 2 && rest[1] == L':' &&
-                          ((rest[0] >= L'a' && rest[0] <= L'z') || (rest[0] >= L'A' && rest[0] <= L'Z'));
-    if (hasDrive)
+    const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const bool hasDrive = path.size() >= 2 && path[1] == L':' &&
+                          ((path[0] >= L'a' && path[0] <= L'z') || (path[0] >= L'A' && path[0] <= L'Z'));
+    // A path rooted with a backslash but without a drive is on the current drive. One rooted with a slash is a
+    // native path, as the host hands them over.
+    const bool onCurrentDrive = !hasDrive && !path.empty() && path[0] == L'\\';
+    if (!hasDrive && !onCurrentDrive)
     {
-        const std::string root = DriveRoot();
-        if (root.empty())
-        {
-            return {};
-        }
-        prefix = root + "/" + static_cast<char>(rest[0] | 0x20);
-        // The drive itself always exists, as a drive does.
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-        {
-            return {};
-        }
-        rest.erase(0, 2);
-        if (rest.empty() || (rest[0] != L'\\' && rest[0] != L'/'))
-        {
-            rest.insert(rest.begin(), L'/');
-        }
+        std::wstring native = path;
+        std::replace(native.begin(), native.end(), L'\\', L'/');
+        return detail::ToUtf8(native);
     }
-    for (wchar_t& c : rest)
+    const std::string root = DriveRoot();
+    if (root.empty())
     {
-        if (c == L'\\')
-        {
-            c = L'/';
-        }
+        return {};
     }
-    return prefix + detail::ToUtf8(rest);
+    const wchar_t drive = hasDrive ? static_cast<wchar_t>(path[0] | 0x20) : kCurrentDrive;
+    std::string native = root + "/" + static_cast<char>(drive);
+    // The drive itself always exists, as a drive does.
+    if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST)
+    {
+        return {};
+    }
+    // Everything after the drive is taken from the drive's root, and its "." and ".." resolved by name, as the
+    // platform does: ".." at the root stays at the root, so no path leaves the drive's folder.
+    std::vector<std::wstring> names;
+    std::size_t start = hasDrive ? 2 : 0;
+    while (start < path.size())
+    {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+        {
+            ++end;
+        }
+        const std::wstring name = path.substr(start, end - start);
+        if (name == L"..")
+        {
+            if (!names.empty())
+            {
+                names.pop_back();
+            }
+        }
+        else if (!name.empty() && name != L".")
+        {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    for (const std::wstring& name : names)
+    {
+        native += "/" + detail::ToUtf8(name);
+    }
+    // A folder keeps its final separator, as callers join names to it.
+    if (names.empty() || isSeparator(path.back()))
+    {
+        native += "/";
+    }
+    return native;
 }
 
 std::wstring WidePath(const std::string& nativePath)

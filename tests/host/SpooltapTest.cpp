@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 
 #include <filterpipeline.h>
@@ -92,6 +93,39 @@ TEST(Spooltap, WithoutAnIniKeepsCopiesOnTheDefaultDrive)
     // The drive's folder is private to its owner.
     EXPECT_EQ(fs::status(copy.parent_path().parent_path().parent_path()).permissions() & fs::perms::others_all,
               fs::perms::none);
+}
+
+TEST(Spooltap, KeepsCopiesOnTheirDriveWhateverThePatternClimbs)
+{
+    const fs::path temporary = FreshFolder("tmp");
+    const fs::path drives = temporary / ("tesk-drives-" + std::to_string(::getuid()));
+    // The folder each pattern's copy would land in were ".." or a rooted path to leave the drive.
+    const fs::path outside = FreshFolder("outside");
+    std::string rooted = outside.string();
+    std::replace(rooted.begin(), rooted.end(), '/', '\\');
+    const struct
+    {
+        std::string pattern;
+        fs::path copy;  // relative to the drives' folder
+    } kPatterns[] = {
+        // From the drive's folder, up to the drives, up to TMPDIR, then over to the outside folder.
+        {"c:\\..\\..\\..\\" + outside.filename().string() + "\\a%d.xps", fs::path("c") / outside.filename() / "a1.xps"},
+        {"D:\\kept\\..\\..\\..\\b%d.xps", fs::path("d") / "b1.xps"},
+        // A rooted path without a drive is on the current drive, C:.
+        {rooted + "\\c%d.xps", fs::path("c") / outside.relative_path() / "c1.xps"},
+    };
+    const fs::path folder = FreshFolder("jobs");
+    WriteFile(folder / "in", "job");
+    for (const auto& [pattern, copy] : kPatterns)
+    {
+        SCOPED_TRACE(pattern);
+        const RunResult result =
+            Spool(DriverWith("[Debug]\nLogOutput=" + pattern + "\n"), folder / "in", folder / "out", temporary);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(ReadFile(drives / copy), "job");
+    }
+    EXPECT_TRUE(Listing(outside).empty());
+    EXPECT_EQ(FileNames({temporary}), std::vector<std::string>{drives.filename().string()});
 }
 
 TEST(Spooltap, RefusesAPatternWithSeveralPlaceholders)

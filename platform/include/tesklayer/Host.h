@@ -48,7 +48,9 @@ void CloseUserToken(HANDLE token);
 std::wstring ImpersonatedUser();
 
 // The native path of a platform path: backslashes become slashes, and a drive letter becomes a private folder
-// under the temporary folder. Native paths come back unchanged. UTF-8.
+// under the temporary folder. A path rooted with a backslash and no drive is on drive C:, and a path on a drive
+// never leaves its folder (".." at the drive's root stays there). Native paths, and relative ones, come back
+// with only their backslashes changed. UTF-8.
 std::string NativePath(const std::wstring& path);
 std::wstring WidePath(const std::string& nativePath);
 
