@@ -12,6 +12,7 @@
 
 #include "pipeline/FilterCatalog.h"
 #include "pipeline/Job.h"
+#include "pipeline/StandardDescriptors.h"
 
 namespace
 {
@@ -173,6 +174,7 @@ int Teskprint(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    host::HoldStandardDescriptors();
     // What escapes the job's own handling, such as a shortage of memory while the job is set up, still ends the
     // run with a line and a failure status rather than an abort.
     try

@@ -1,10 +1,12 @@
 // How a job ends when the world fails it: a full disk under the output or under the job's own temporary files, an
-// output pipe that nobody reads, a signal while every filter is at work. Each ends promptly with its own status and
-// one line, and leaves no file behind.
+// output pipe that nobody reads or a standard output that is not open, a signal while every filter is at work. Each
+// ends promptly with its own status and one line, and leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 
 #include "Run.h"
 #include "TestPackages.h"
@@ -93,6 +95,16 @@ TEST_F(JobEnding, AFullDiskFailsTheJob)
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
         ExpectNothingLeft();
     }
+}
+
+TEST_F(JobEnding, AClosedStandardOutputFailsTheJob)
+{
+    // Nothing the job opens may take the closed descriptor's number and receive the printer's bytes.
+    RunOptions options({m_input.string(), "-o", "-"});
+    options.closedStandardOutput = true;
+    const RunResult result = Run(options);
+    ExpectOneLine(result, "teskrender: stdout: cannot write: " + std::string(std::strerror(EBADF)));
+    ExpectNothingLeft();
 }
 
 TEST_F(JobEnding, AClosedOutputPipeFailsTheJob)

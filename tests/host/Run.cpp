@@ -81,6 +81,10 @@ RunResult RunTeskprint(const RunOptions& options)
         {
             ::dup2(output, STDOUT_FILENO);
         }
+        if (options.closedStandardOutput)
+        {
+            ::close(STDOUT_FILENO);
+        }
         if (options.fileSizeLimit > 0)
         {
             ::setrlimit(RLIMIT_FSIZE, &limit);

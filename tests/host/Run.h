@@ -25,9 +25,10 @@ struct RunOptions
     std::vector<std::string> environment;  // NAME=value, added to this process's own
     int signalAfterMilliseconds = 0;       // send `signal` after this long, if not 0
     int signal = SIGTERM;
-    std::string standardOutput;     // a file to write standard output to, if any
-    bool closedOutputPipe = false;  // standard output is a pipe that nobody reads
-    long fileSizeLimit = 0;         // the most bytes that any file the run writes may hold, if not 0
+    std::string standardOutput;         // a file to write standard output to, if any
+    bool closedOutputPipe = false;      // standard output is a pipe that nobody reads
+    bool closedStandardOutput = false;  // standard output is not open at all
+    long fileSizeLimit = 0;             // the most bytes that any file the run writes may hold, if not 0
 };
 
 RunResult RunTeskprint(const RunOptions& options);
