@@ -224,4 +224,44 @@ TEST(FitguardFilter, SendsAPageOutOfRangeToTheRangesMediaWithCustomScaling)
     }
 }
 
+TEST(FitguardFilter, NamesTheSizeThatThePrinterCannotTake)
+{
+    // A negative size reaches the printer's capabilities, which refuse it; the line says which size, not a code.
+    const std::string customSize =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\""
+        " xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\""
+        " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+        " version=\"1\"><psf:Feature name=\"psk:PageMediaSize\"><psf:Option name=\"psk:CustomMediaSize\">"
+        "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:ParameterRef name=\"psk:PageMediaSizeMediaSizeWidth\"/>"
+        "</psf:ScoredProperty><psf:ScoredProperty name=\"psk:MediaSizeHeight\">"
+        "<psf:ParameterRef name=\"psk:PageMediaSizeMediaSizeHeight\"/></psf:ScoredProperty></psf:Option></psf:Feature>"
+        "<psf:ParameterInit name=\"psk:PageMediaSizeMediaSizeWidth\"><psf:Value xsi:type=\"xsd:integer\">-210000"
+        "</psf:Value></psf:ParameterInit><psf:ParameterInit name=\"psk:PageMediaSizeMediaSizeHeight\">"
+        "<psf:Value xsi:type=\"xsd:integer\">297000</psf:Value></psf:ParameterInit></psf:PrintTicket>";
+    const struct
+    {
+        const char* name;
+        std::string ticket;
+        const char* size;
+    } kTickets[] = {
+        {"custom", customSize, "MediaSizeWidth \"-210000\""},
+        // No fixed size lies in the range, so the page's media becomes the range's negative minimum.
+        {"range", RangeTicket("ISOA4", {-5000, 100000, 150000, 150000}), "MediaSizeWidth \"-5000\""},
+    };
+    for (const auto& [name, ticket, size] : kTickets)
+    {
+        SCOPED_TRACE(name);
+        const Job job = Write(std::string("negative-") + name, testing_support::ShapesPackage({2}));
+        const std::filesystem::path ticketFile = job.input.parent_path() / "ticket.xml";
+        testing_support::WriteFile(ticketFile, ticket);
+        const testing_support::RunResult result = RunFitguard(job, ticketFile.string());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, std::string("teskprint: fitguard: PTGetPrintCapabilities failed with message: The "
+                                             "print ticket's ") +
+                                     size + " is not a whole number of micrometres.\n");
+        EXPECT_FALSE(std::filesystem::exists(job.output));
+    }
+}
+
 }  // namespace

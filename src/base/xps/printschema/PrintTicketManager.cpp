@@ -1,10 +1,12 @@
 #include "xps/printschema/PrintTicketManager.h"
 
 #include <memory>
+#include <source_location>
 
 #include <atlbase.h>
 #include <prntvpt.h>
 
+#include "exception/Check.h"
 #include "io/PrintReadStreamToIStream.h"
 #include "io/PrintReadStreamToSeqStream.h"
 #include "logging/Log.h"
@@ -107,6 +109,16 @@ std::string ErrorMessageText(BSTR message)
     utility::StringUtility::WideToAnsi(text, ansi.data(), size);
     ansi.resize(static_cast<std::size_t>(size - 1));
     return ansi;
+}
+
+// The API's own words are what tells why the job stopped here, so they are logged in the error idiom's located
+// form: the HRESULT that follows (the Print Ticket API's codes have no system text) only passes them on.
+void LogApiFailure(const char* function, BSTR message, std::source_location where = std::source_location::current())
+{
+    logging::LogText(
+        logging::kLevelError,
+        exception::LocatedText(std::string(function) + " failed with message: " + ErrorMessageText(message),
+                               where.file_name(), static_cast<int>(where.line())));
 }
 
 void Merge(IXMLDOMDocument2* result, IXMLDOMDocument2* addition)
@@ -512,9 +524,7 @@ HRESULT PrintTicketManager::MergeAndValidate(int level, IXMLDOMDocument2* delta,
     }
     if (FAILED(hr))
     {
-        // The API's own words are what tells a reader of the log why the job stopped here.
-        logging::Log(logging::kLevelError, "PTMergeAndValidatePrintTicket failed with message: %s\n",
-                     ErrorMessageText(errorMessage).c_str());
+        LogApiFailure("PTMergeAndValidatePrintTicket", errorMessage);
         return hr;
     }
     return LoadTicket(resultStream.Get(), result);
@@ -587,8 +597,7 @@ HRESULT PrintTicketManager::GetPrintCapabilities(IXMLDOMDocument2* ticket, IXMLD
     }
     if (FAILED(hr))
     {
-        logging::Log(logging::kLevelError, "PTGetPrintCapabilities failed with message: %s\n",
-                     ErrorMessageText(errorMessage).c_str());
+        LogApiFailure("PTGetPrintCapabilities", errorMessage);
         return hr;
     }
     hr = capabilitiesStream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
