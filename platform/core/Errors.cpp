@@ -4,6 +4,7 @@
 #include <map>
 
 #include <msxml6.h>
+#include <wincodec.h>
 #include <xpsobjectmodel.h>
 
 #include "Layer.h"
@@ -65,6 +66,20 @@ const std::map<HRESULT, const char*>& MessageTable()
         {XML_E_PARSE_FAILED, "The XML is not well-formed, or nests too deep.\r\n"},
         {XPS_E_INVALID_MARKUP, "The page markup is not well-formed, or nests too deep.\r\n"},
         {XPS_E_INVALID_PAGE_SIZE, "The page has no size, or a size that no paper has.\r\n"},
+        {WINCODEC_ERR_WRONGSTATE, "The codec is in the wrong state.\r\n"},
+        {WINCODEC_ERR_VALUEOUTOFRANGE, "The value is out of range.\r\n"},
+        {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, "The image format is unknown.\r\n"},
+        {WINCODEC_ERR_NOTINITIALIZED, "The component is not initialized.\r\n"},
+        {WINCODEC_ERR_ALREADYLOCKED, "There is already an outstanding read or write lock.\r\n"},
+        {WINCODEC_ERR_COMPONENTNOTFOUND, "The component cannot be found.\r\n"},
+        {WINCODEC_ERR_IMAGESIZEOUTOFRANGE, "The bitmap size is outside the valid range.\r\n"},
+        {WINCODEC_ERR_BADIMAGE, "The image is unrecognized.\r\n"},
+        {WINCODEC_ERR_BADHEADER, "The image header is unrecognized.\r\n"},
+        {WINCODEC_ERR_FRAMEMISSING, "The bitmap frame is missing.\r\n"},
+        {WINCODEC_ERR_STREAMREAD, "Failed to read from the stream.\r\n"},
+        {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, "The bitmap pixel format is unsupported.\r\n"},
+        {WINCODEC_ERR_UNSUPPORTEDOPERATION, "The operation is unsupported.\r\n"},
+        {WINCODEC_ERR_INSUFFICIENTBUFFER, "The buffer allocated is insufficient.\r\n"},
     };
     return table;
 }

@@ -88,13 +88,16 @@ Microsoft::WRL::ComPtr<IWICBitmap> LoadBitmapFromFile(IWICImagingFactory* pIWICI
 {
     using exception::ThrowIfFailed;
     exception::RequireArgument(pIWICImgFactory, "pIWICImgFactory is null.");
+    // The file is the rasteriser program's page: a failure says so before the imaging component's reason.
+    constexpr std::string_view kContext = "the rasteriser program's page cannot be read";
     Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;
     ThrowIfFailed(pIWICImgFactory->CreateDecoderFromFilename(path, nullptr, GENERIC_READ,
-                                                             WICDecodeMetadataCacheOnDemand, &decoder));
+                                                             WICDecodeMetadataCacheOnDemand, &decoder),
+                  kContext);
     Microsoft::WRL::ComPtr<IWICBitmapFrameDecode> frame;
-    ThrowIfFailed(decoder->GetFrame(0, &frame));
+    ThrowIfFailed(decoder->GetFrame(0, &frame), kContext);
     Microsoft::WRL::ComPtr<IWICBitmap> bitmap;
-    ThrowIfFailed(pIWICImgFactory->CreateBitmapFromSource(frame.Get(), WICBitmapCacheOnDemand, &bitmap));
+    ThrowIfFailed(pIWICImgFactory->CreateBitmapFromSource(frame.Get(), WICBitmapCacheOnDemand, &bitmap), kContext);
     return bitmap;
 }
 

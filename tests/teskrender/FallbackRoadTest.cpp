@@ -264,6 +264,8 @@ TEST(FallbackRoad, AProgramThatFailsFailsTheJobWithOneLineAndLeavesNothing)
         {"a program that crashes", "kill -SEGV $$", true, "XpsToRaster failed."},
         {"a program that exits -1", "exit 255", true, "XpsToRaster failed."},
         {"a program that writes nothing", "exit 0", true, "The system cannot find the file specified."},
+        {"a program that writes a page one byte short", "\"$REAL\" \"$@\" && truncate -s -1 \"$4\"", true,
+         "the rasteriser program's page cannot be read: The image is unrecognized."},
         // The second page finds no BMP file, rather than the first page's once more.
         {"a program that writes the first page only", "test \"$3\" = 0 && exec \"$REAL\" \"$@\"; exit 0", true,
          "The system cannot find the file specified."},
