@@ -117,6 +117,14 @@ zip_int64_t ReadPart(void* state, void* data, zip_uint64_t length, zip_source_cm
                 source->Fail("cannot read " + source->name + " (" + HresultCode(hr) + ")");
                 return -1;
             }
+            // A part that ends before its measured size, or runs past it, changed under the writer. The check
+            // belongs here, at the part's end: the library also closes a part early when its own write failed,
+            // and that failure, not the part, is then the cause.
+            if ((read == 0 && source->position != source->size) || read > source->size - source->position)
+            {
+                source->Fail(source->name + " changed while it was written");
+                return -1;
+            }
             if (source->key)
             {
                 ApplyObfuscation(*source->key, source->position, static_cast<std::uint8_t*>(data), read);
@@ -126,11 +134,6 @@ zip_int64_t ReadPart(void* state, void* data, zip_uint64_t length, zip_source_cm
         }
         case ZIP_SOURCE_CLOSE:
             source->stream.Reset();
-            if (source->position != source->size)
-            {
-                source->Fail(source->name + " changed while it was written");
-                return -1;
-            }
             return 0;
         case ZIP_SOURCE_STAT:
         {

@@ -147,6 +147,18 @@ private:
     std::mutex m_mutex;
 };
 
+// What a part holds when its written bytes could not be kept: every read fails with the store's reason.
+class LostContent final : public PartContent
+{
+public:
+    explicit LostContent(std::string cause) : m_cause(std::move(cause)) {}
+    std::uint64_t Size() const override { throw PackageError(m_cause); }
+    std::unique_ptr<ContentReader> Open() const override { throw PackageError(m_cause); }
+
+private:
+    std::string m_cause;
+};
+
 class WriteStream final : public ComObject<IPrintWriteStream>
 {
 public:
@@ -182,8 +194,10 @@ public:
         {
             return E_OUTOFMEMORY;
         }
-        catch (const std::exception&)
+        catch (const std::exception& e)
         {
+            // The store's reason (a full disk, say) is what the job's line must give; the code cannot carry it.
+            t_readFailure = e.what();
             return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
         }
         if (pcbWritten)
@@ -209,9 +223,17 @@ public:
         {
             content = writer->Finish();
         }
-        catch (const std::exception&)
+        catch (const std::exception& e)
         {
-            // Close cannot fail; the part learns that its bytes were lost and fails whoever reads it next.
+            // Close cannot fail; the part learns that its bytes were lost, and why, and fails whoever reads it next
+            // with that reason.
+            try
+            {
+                content = std::make_shared<LostContent>(e.what());
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
         }
         m_closed(std::move(content));
     }

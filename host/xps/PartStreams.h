@@ -17,12 +17,14 @@ namespace host::xps
 
 Microsoft::WRL::ComPtr<IPrintReadStream> MakeReadStream(std::shared_ptr<const PartContent> content);
 
-// Why the last read of a part on this thread failed (a truncated or corrupt entry, say), for the job's error
-// line: the stream itself can only answer an HRESULT. Empty when none failed since the last Clear.
+// Why the last read of a part on this thread failed (a truncated or corrupt entry, say), or the last write of one
+// (a full disk), for the job's error line: the stream itself can only answer an HRESULT. Empty when none failed
+// since the last Clear.
 std::string LastReadFailureOfThread();
 void ClearReadFailureOfThread();
 
-// Receives the new content, or null when the store could not keep the bytes.
+// Receives the new content; when the store could not keep the bytes, a content whose every read fails with the
+// store's reason (or null, without memory even for that).
 using ContentSink = std::function<void(std::shared_ptr<const PartContent>)>;
 Microsoft::WRL::ComPtr<IPrintWriteStream> MakeWriteStream(const std::shared_ptr<PartStore>& store, ContentSink closed);
 

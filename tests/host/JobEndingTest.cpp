@@ -85,14 +85,23 @@ TEST_F(JobEnding, AFullDiskFailsTheJob)
         ExpectNothingLeft();
     }
     // Under the job's temporary files, while the output is a device that the limit does not bound: the pages that
-    // fitguard rewrites go to the job's store.
+    // fitguard rewrites go to the job's store, and the package that sheetcompose's pages become, fonts and all.
+    // The line gives the system's reason, whichever part was being written when the limit struck.
+    const struct
     {
-        RunOptions options({m_input.string(), "-o", "-"});
+        std::string input;
+        long limit;
+    } kLimits[] = {{m_input.string(), 100}, {SAMPLE_JOB, 20'000}, {SAMPLE_JOB, 200'000}};
+    for (const auto& [input, limit] : kLimits)
+    {
+        SCOPED_TRACE(input + ", " + std::to_string(limit) + " bytes");
+        RunOptions options({input, "-o", "-"});
         options.standardOutput = "/dev/null";
-        options.fileSizeLimit = 100;
+        options.fileSizeLimit = limit;
         const RunResult result = Run(options);
         EXPECT_EQ(result.status, 1) << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        EXPECT_NE(result.errors.find(std::strerror(EFBIG)), std::string::npos) << result.errors;
         ExpectNothingLeft();
     }
 }
