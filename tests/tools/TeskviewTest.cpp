@@ -174,4 +174,24 @@ TEST_F(TeskviewTest, RefusesADamagedStreamWithOneLine)
     EXPECT_EQ(viewed.output.find('\n'), viewed.output.size() - 1) << viewed.output;
 }
 
+TEST_F(TeskviewTest, RefusesAPageTooLargeToShowWithOneLine)
+{
+    // The first page's width, 4968, with its high byte set: the stream claims 3,019,903,848 pixels a line.
+    std::string bytes = ReadFile(Print("jbig.xml"));
+    const std::string size("\x68\x13\x00\x00\x68\x1b\x00\x00", 8);
+    const std::size_t at = bytes.find(size);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] = '\xb4';
+    const fs::path huge = m_folder / "huge.prn";
+    std::ofstream(huge, std::ios::binary) << bytes;
+    const Result viewed =
+        RunCommand(std::string(TESKVIEW) + " " + huge.string() + " -o " + (m_folder / "page").string());
+    EXPECT_EQ(viewed.status, 1);
+    // The listing comes first, then the one line.
+    const std::string line = "teskview: page 1 claims 3019903848 x 7016 pixels, more than teskview shows\n";
+    EXPECT_TRUE(viewed.output.ends_with(line)) << viewed.output;
+    EXPECT_EQ(viewed.output.find("teskview:"), viewed.output.size() - line.size()) << viewed.output;
+    EXPECT_FALSE(fs::exists(m_folder / "page-1.png"));
+}
+
 }  // namespace

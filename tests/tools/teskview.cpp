@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ constexpr std::uint8_t kCompressionLineCodec = 1;
 constexpr std::uint8_t kCompressionJbig = 5;
 
 constexpr std::size_t kLineCodecHeaderBytes = 48;
+// The largest page shown: a side of 2^24 pixels (the line codec's widest line) and 2^30 pixels in all, which is
+// more than an A0 sheet at 600 dpi and keeps the picture within 3 GiB. A stream may claim any size; a page beyond
+// these is refused before anything is allocated for it.
+constexpr std::uint32_t kMaxPageSide = 1u << 24;
+constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 30;
 constexpr int kPlaneCount = 5;
 
 struct Rgb
@@ -217,6 +223,12 @@ Rgb PageImage(const TeskPage& page)
 {
     const std::vector<std::uint32_t>& size = page.Values(kRasterSize);
     Rgb image{size.at(0), size.at(1), {}};
+    if (image.width > kMaxPageSide || image.height > kMaxPageSide ||
+        std::uint64_t{image.width} * image.height > kMaxPagePixels)
+    {
+        throw ViewError{"page " + std::to_string(page.Value(kPageNumber)) + " claims " + std::to_string(image.width) +
+                        " x " + std::to_string(image.height) + " pixels, more than teskview shows"};
+    }
     image.pixels.resize(std::size_t{image.width} * image.height * 3);
     const std::uint32_t format = page.Value(kImageFormat);
     const std::uint32_t compression = page.Value(kCompression);
@@ -453,8 +465,10 @@ int main(int argc, char** argv)
                 for (const TeskPage& page : job.pages)
                 {
                     const std::string name = prefix + "-" + std::to_string(++pageCount) + ".png";
+                    // The picture first: a page that cannot be shown leaves no file.
+                    const std::string png = EncodePng(Downscale(PageImage(page), scale));
                     std::ofstream out(name, std::ios::binary);
-                    out << EncodePng(Downscale(PageImage(page), scale));
+                    out << png;
                     if (!out)
                     {
                         std::cerr << "teskview: cannot write " << name << "\n";
@@ -472,6 +486,11 @@ int main(int argc, char** argv)
     catch (const ViewError& e)
     {
         std::cerr << "teskview: " << e.message << "\n";
+        return 1;
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "teskview: not enough memory for the stream's pages\n";
         return 1;
     }
     return 0;
