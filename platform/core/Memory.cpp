@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include <tesklayer/Host.h>
 #include "Layer.h"
 #include "core/GlobalBlock.h"
 
@@ -11,8 +12,31 @@ namespace
 constexpr DWORD kHeapZeroMemory = 0x00000008;
 constexpr DWORD kErrorNotLocked = 158;
 int g_processHeap;
+thread_local unsigned t_failingHeapCalls = 0;
+
+// Whether this heap call is one that a test asked to fail.
+bool HeapCallFails()
+{
+    if (t_failingHeapCalls == 0)
+    {
+        return false;
+    }
+    --t_failingHeapCalls;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
 
 }  // namespace
+
+namespace tesklayer
+{
+
+void FailHeapAllocations(unsigned count)
+{
+    t_failingHeapCalls = count;
+}
+
+}  // namespace tesklayer
 
 namespace tesklayer::detail
 {
@@ -58,6 +82,10 @@ extern "C"
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
+        if (HeapCallFails())
+        {
+            return nullptr;
+        }
         void* memory = (flags & kHeapZeroMemory) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
         if (!memory)
         {
@@ -71,6 +99,10 @@ extern "C"
         if (heap != &g_processHeap || !memory)
         {
             SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        if (HeapCallFails())
+        {
             return nullptr;
         }
         void* moved = std::realloc(memory, bytes ? bytes : 1);

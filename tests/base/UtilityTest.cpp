@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <tesklayer/Host.h>
+
 #include "FakePipeline.h"
 #include "net/Network.h"
 #include "utility/HeapStringBuffer.h"
@@ -115,6 +119,31 @@ TEST(HeapStringBuffer, GrowsByDoublingFrom128)
     base::utility::HeapStringBuffer<wchar_t> formatted;
     formatted.Format(L"%s:%i", L"psf", 12);
     EXPECT_STREQ(formatted.Get(), L"psf:12");
+}
+
+TEST(HeapStringBuffer, KeepsItsTextWhenTheHeapCannotMakeRoomForTheTerminator)
+{
+    // A text that fills the capacity exactly still needs one more character for its terminator, and the heap
+    // refuses the larger block: the buffer keeps what it held, and nothing is written past its block.
+    base::utility::HeapStringBuffer<char> assigned;
+    assigned.Assign("abc");
+    tesklayer::FailHeapAllocations(1);
+    assigned.Assign(std::string(128, 'x').c_str());
+    tesklayer::FailHeapAllocations(0);
+    EXPECT_STREQ(assigned.Get(), "abc");
+    EXPECT_EQ(assigned.Capacity(), 128u);
+
+    base::utility::HeapStringBuffer<wchar_t> appended;
+    appended.Assign(L"abc");
+    tesklayer::FailHeapAllocations(1);
+    appended.Append(std::wstring(125, L'y').c_str());
+    tesklayer::FailHeapAllocations(0);
+    EXPECT_STREQ(appended.Get(), L"abc");
+    EXPECT_EQ(appended.Capacity(), 128u);
+    // With memory again, both grow as ever.
+    appended.Append(std::wstring(125, L'y').c_str());
+    EXPECT_EQ(appended.GetLength(), 128);
+    EXPECT_EQ(appended.Capacity(), 256u);
 }
 
 }  // namespace

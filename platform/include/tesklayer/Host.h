@@ -59,6 +59,10 @@ std::wstring WidePath(const std::string& nativePath);
 // job a process.
 void EndStartedPrograms();
 
+// For tests of code that must survive an exhausted heap: the calling thread's next `count` calls of HeapAlloc and
+// HeapReAlloc fail as the platform's do without memory (null, ERROR_NOT_ENOUGH_MEMORY). 0 ends it.
+void FailHeapAllocations(unsigned count);
+
 // Debugger output goes to the given stream, or nowhere when it is null (the default).
 void SetDebugOutput(std::FILE* stream);
 

@@ -84,7 +84,8 @@ public:
     {
         const std::uint64_t length = text ? Length(text) : 0;
         Reserve(length);
-        if (m_text && Capacity() >= length && length > 0)
+        // The text and its terminator must fit: a block that could not grow keeps its old text.
+        if (m_text && Capacity() > length && length > 0)
         {
             std::memcpy(m_text, text, length * sizeof(Char));
             m_text[length] = Char();
@@ -104,7 +105,7 @@ public:
         const std::uint64_t length = Length(m_text);
         const std::uint64_t added = Length(text);
         Reserve(length + added);
-        if (Capacity() - length >= added)
+        if (Capacity() - length > added)
         {
             std::memcpy(m_text + length, text, (added + 1) * sizeof(Char));
         }
