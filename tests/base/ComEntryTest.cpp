@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "FailingAllocations.h"
 #include "FakePipeline.h"
 #include "utility/ModuleLockCount.h"
 #include "xps/filterpipeline/DllEntryBase.h"
@@ -105,6 +106,36 @@ TEST(CreateInstance, RefusesAggregationAndMapsConstructorFailures)
     EXPECT_EQ(out, nullptr);
     const LONG before = ModuleLockCount;
     EXPECT_EQ(factory->CreateInstance(nullptr, __uuidof(IStream), &out), E_NOINTERFACE);
+    EXPECT_EQ(ModuleLockCount, before);
+}
+
+TEST(ComEntry, NoExceptionLeavesWhenMemoryRunsOut)
+{
+    // With a consumer registered every log call formats its line, which needs memory that is not there.
+    testing_support::CapturingLogConsumer log;
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(GetClassObject(kProbeClsid, __uuidof(IClassFactory), reinterpret_cast<void**>(&factory)), S_OK);
+    testing_support::MemoryWriteStream outer;
+    const LONG before = ModuleLockCount;
+    void* refused = reinterpret_cast<void*>(1);
+    void* made = reinterpret_cast<void*>(1);
+    void* aggregate = nullptr;
+    void* filter = reinterpret_cast<void*>(1);
+    HRESULT results[4] = {};
+    {
+        testing_support::FailingAllocations noMemory;
+        results[0] = factory->QueryInterface(__uuidof(IStream), &refused);
+        results[1] = GetClassObject(kProbeClsid, __uuidof(IClassFactory), &made);
+        results[2] = factory->CreateInstance(&outer, __uuidof(IPrintPipelineFilter), &aggregate);
+        results[3] = factory->CreateInstance(nullptr, __uuidof(IPrintPipelineFilter), &filter);
+    }
+    EXPECT_EQ(results[0], E_NOINTERFACE);
+    EXPECT_EQ(results[1], E_OUTOFMEMORY);
+    EXPECT_EQ(results[2], CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(results[3], E_OUTOFMEMORY);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(filter, nullptr);
     EXPECT_EQ(ModuleLockCount, before);
 }
 

@@ -4,6 +4,7 @@
 
 #include <tesklayer/Host.h>
 
+#include "FailingAllocations.h"
 #include "FakePipeline.h"
 #include "xps/filterpipeline/XpsFilterBase.h"
 #include "xps/printschema/PrintSchemaHandler.h"
@@ -137,6 +138,22 @@ TEST_F(FilterBase, AFailingFinishReplacesTheResultWithoutAShutdownRequest)
     filter->finish = [] { throw base::exception::HresultError(E_ABORT, "f", 1); };
     ASSERT_EQ(Initialize(filter.Get()), S_OK);
     EXPECT_EQ(filter->StartOperation(), E_ABORT);
+    EXPECT_TRUE(control.shutdownReasons.empty());
+}
+
+TEST_F(FilterBase, NoExceptionLeavesStartOperationWhenMemoryRunsOut)
+{
+    // Every step fails for lack of memory (the filter records each step it enters), and so does every log call of
+    // the handlers that map the failures: the inner one for Run, the outer one for Finish.
+    CapturingLogConsumer log;
+    auto filter = MakeFilter();
+    ASSERT_EQ(Initialize(filter.Get()), S_OK);
+    HRESULT hr = S_OK;
+    {
+        FailingAllocations noMemory;
+        hr = filter->StartOperation();
+    }
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
     EXPECT_TRUE(control.shutdownReasons.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "FailingAllocations.h"
 #include "FakePipeline.h"
 #include "logging/Log.h"
 
@@ -61,6 +62,29 @@ TEST(Log, RegistryRefusesDuplicatesAndStrangers)
     EXPECT_THROW(base::logging::UnregisterLogConsumer(&stranger), std::logic_error);
     Log(4, "once");
     EXPECT_EQ(consumer.lines.size(), 1u);
+}
+
+TEST(Log, WithoutMemoryALineIsDroppedAndNothingThrows)
+{
+    CapturingLogConsumer consumer;
+    bool threw = false;
+    {
+        testing_support::FailingAllocations noMemory;
+        try
+        {
+            Log(2, "%s", "lost");
+            LogWithLocation(2, "src/x.cpp", 1, E_FAIL, "lost");
+            LogWithLocation(2, L"src/x.cpp", 1, E_FAIL, L"lost");
+            base::logging::LogText(2, "lost");
+        }
+        catch (...)
+        {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(consumer.lines.empty());
+    EXPECT_TRUE(consumer.wideLines.empty());
 }
 
 TEST(Log, NoConsumerIsNoError)

@@ -23,12 +23,19 @@ void LogExceptionText(std::string_view text, std::source_location where)
         logging::LogText(logging::kLevelError, text);
         return;
     }
-    logging::LogText(logging::kLevelError, LocatedText(text, where.file_name(), static_cast<int>(where.line())));
+    // Without memory for the located text, the failure still crosses the boundary as its HRESULT.
+    try
+    {
+        logging::LogText(logging::kLevelError, LocatedText(text, where.file_name(), static_cast<int>(where.line())));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }
 
 }  // namespace
 
-HRESULT HresultFromCurrentException(std::source_location where)
+HRESULT HresultFromCurrentException(std::source_location where) noexcept
 {
     using logging::kLevelError;
     try

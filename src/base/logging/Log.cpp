@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -70,8 +71,16 @@ void LogLocated(int level, const Char* fileName, int line, int errorId, const Ch
     {
         NullArgument("pMessage is null.");
     }
-    const auto message = FormatLogMessage(format, arguments);
-    Dispatch(level, lineFormat, fileName, line, errorId, static_cast<unsigned>(errorId), message.c_str());
+    // Log calls sit in COM methods and in the handlers that map exceptions to HRESULTs, which nothing may leave:
+    // a line that finds no memory to be formatted in is dropped.
+    try
+    {
+        const auto message = FormatLogMessage(format, arguments);
+        Dispatch(level, lineFormat, fileName, line, errorId, static_cast<unsigned>(errorId), message.c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }
 
 }  // namespace
@@ -107,15 +116,28 @@ void Log(int level, const char* format, ...)
     }
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatLogMessage(format, arguments);
+    // As in LogLocated, a line without memory to be formatted in is dropped.
+    try
+    {
+        const std::string text = FormatLogMessage(format, arguments);
+        Dispatch(level, "%s", text.c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
     va_end(arguments);
-    Dispatch(level, "%s", text.c_str());
 }
 
 void LogText(int level, std::string_view text)
 {
-    const std::string copy(text);
-    Log(level, "%s", copy.c_str());
+    try
+    {
+        const std::string copy(text);
+        Log(level, "%s", copy.c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }
 
 void LogWithLocation(int level, const char* fileName, int line, int errorId, const char* format, ...)

@@ -1,5 +1,6 @@
 // The process-wide log: every line goes, under one mutex, to every registered consumer. There is no filtering by
-// level, no file and no time stamp.
+// level, no file and no time stamp. A log call never throws for lack of memory (the line is then dropped), so that
+// COM methods and exception handlers may log; only a null format or file name throws.
 #pragma once
 
 #include <string>
