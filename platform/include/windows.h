@@ -124,6 +124,12 @@ inline LONG InterlockedExchange(LONG volatile* target, LONG value)
 {
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
+// Stores exchange when the target holds comparand; returns what the target held.
+inline LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand)
+{
+    __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    return comparand;
+}
 
 // DllMain reasons.
 constexpr DWORD DLL_PROCESS_DETACH = 0;

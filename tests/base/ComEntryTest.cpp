@@ -78,9 +78,12 @@ TEST(DllGetClassObject, FactoriesAndLocksKeepTheLibraryLoaded)
     EXPECT_EQ(ModuleLockCount, withFactory + 1);
     factory->LockServer(FALSE);
     EXPECT_EQ(ModuleLockCount, withFactory);
-    // Unbalanced unlocking moves only the factory's own count.
+    // An unlock without a lock changes nothing, so that the next lock holds the library as any lock does.
     factory->LockServer(FALSE);
+    EXPECT_EQ(ModuleLockCount, withFactory);
     factory->LockServer(TRUE);
+    EXPECT_EQ(ModuleLockCount, withFactory + 1);
+    factory->LockServer(FALSE);
     EXPECT_EQ(ModuleLockCount, withFactory);
 
     ComPtr<IPrintPipelineFilter> filter;

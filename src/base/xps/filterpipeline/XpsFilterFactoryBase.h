@@ -61,9 +61,24 @@ public:
                 InterlockedIncrement(&utility::ModuleLockCount);
             }
         }
-        else if (InterlockedDecrement(&m_locks) == 0)
+        else
         {
-            InterlockedDecrement(&utility::ModuleLockCount);
+            // An unlock without a lock is the caller's error and changes nothing: were the count to go below
+            // zero, the caller's next lock would not hold the library.
+            LONG locks = m_locks;
+            while (locks > 0)
+            {
+                const LONG seen = InterlockedCompareExchange(&m_locks, locks - 1, locks);
+                if (seen == locks)
+                {
+                    if (locks == 1)
+                    {
+                        InterlockedDecrement(&utility::ModuleLockCount);
+                    }
+                    break;
+                }
+                locks = seen;
+            }
         }
         return S_OK;
     }
