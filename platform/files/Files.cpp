@@ -159,6 +159,16 @@ extern "C"
         return FailWithErrno();
     }
 
+    BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName)
+    {
+        std::string native;
+        if (!NativeOrFail(pathName, native))
+        {
+            return FALSE;
+        }
+        return ::rmdir(native.c_str()) == 0 ? TRUE : FailWithErrno();
+    }
+
     DWORD WINAPI GetFileAttributesW(LPCWSTR fileName)
     {
         std::string native;
@@ -281,6 +291,31 @@ extern "C"
         if (written)
         {
             *written = total;
+        }
+        return TRUE;
+    }
+
+    BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod)
+    {
+        if (!file || file == INVALID_HANDLE_VALUE || tesklayer::detail::IsProcessObject(file))
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (moveMethod > FILE_END)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+        const off_t position = ::lseek(static_cast<FileObject*>(file)->descriptor, distance.QuadPart, whence);
+        if (position < 0)
+        {
+            return FailWithErrno();
+        }
+        if (newPosition)
+        {
+            newPosition->QuadPart = position;
         }
         return TRUE;
     }

@@ -1,7 +1,11 @@
 #include "LogOutputXpsFilter.h"
 
 #include <atomic>
+#include <ios>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <atlbase.h>
@@ -27,17 +31,21 @@ std::wstring LiteralText(boost::wformat pattern)
     return pattern.str();
 }
 
+// The spool file: its name and the one handle through which the job's bytes go in and come back, so that what
+// comes back is what this job wrote, whatever happens to the name meanwhile.
 class File
 {
 public:
-    File(const std::wstring& name, DWORD access, DWORD disposition)
-        : m_handle(CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr))
+    File() = default;
+    File(std::wstring name, HANDLE handle) : m_name(std::move(name)), m_handle(handle) {}
+    File(File&& other) noexcept
+        : m_name(std::move(other.m_name)), m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
     {
     }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    File& operator=(File&&) = delete;
     ~File() { Close(); }
+
+    const std::wstring& Name() const { return m_name; }
 
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_handle; }
@@ -54,7 +62,8 @@ public:
     }
 
 private:
-    HANDLE m_handle;
+    std::wstring m_name;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
 // A spool file that cannot be made, written or read back fails the job: its bytes would otherwise be lost.
@@ -96,27 +105,140 @@ void CreateParentFolders(const std::wstring& fileName)
     }
 }
 
-// The spool file's name, or empty when the pattern wants more than one argument.
-std::wstring ChooseSpoolFile(const boost::wformat& configured)
+// Whether every directive of the pattern is narrower than a path: a field is at least as wide as its width, and a
+// tabulation reaches its column, so a wider one cannot give a name that fits. The widths are boost's own reading of
+// the pattern, seen by a manipulator applied to each directive's stream state, which it leaves as it was.
+std::streamsize g_probedWidth = 0;  // under the mutex of FieldsFitAPath
+std::ios_base& ProbeWidth(std::ios_base& stream)
 {
+    g_probedWidth = stream.width();
+    return stream;
+}
+
+bool FieldsFitAPath(boost::wformat pattern)
+{
+    static std::mutex probing;
+    std::lock_guard lock(probing);
+    pattern.exceptions(boost::io::out_of_range_bit);
+    for (int item = 1;; ++item)
+    {
+        try
+        {
+            pattern.modify_item(item, ProbeWidth);
+        }
+        catch (const boost::io::out_of_range&)
+        {
+            return true;  // every directive looked at
+        }
+        if (g_probedWidth >= static_cast<std::streamsize>(MAX_PATH))
+        {
+            return false;
+        }
+    }
+}
+
+// A name is a path: like the platform's formatting into a buffer of MAX_PATH characters, a pattern that would
+// expand past it fails, before anything of that size is made.
+[[noreturn]] void FailOnLongName()
+{
+    base::exception::Fail<std::runtime_error>("LogOutput pattern expands past the 259 characters of a path.");
+}
+
+std::wstring Expanded(boost::wformat pattern)
+{
+    std::wstring name = LiteralText(pattern);
+    if (name.size() >= MAX_PATH)
+    {
+        FailOnLongName();
+    }
+    return name;
+}
+
+std::wstring Expanded(boost::wformat pattern, int number)
+{
+    std::wstring name = (pattern % number).str();
+    if (name.size() >= MAX_PATH)
+    {
+        FailOnLongName();
+    }
+    return name;
+}
+
+constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Open(const std::wstring& name, DWORD disposition)
+{
+    return CreateFileW(name.c_str(), kReadWrite, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A numbered copy takes the next number whose name no file holds, as the counter of a process that ran every
+// job would give it; a pattern that runs out of names (one that shows only part of the number) fails.
+File CreateNumberedCopy(const boost::wformat& pattern)
+{
+    std::set<std::wstring> taken;
+    for (;;)
+    {
+        const std::wstring name = Expanded(pattern, ++g_jobNumber);
+        if (!taken.insert(name).second)
+        {
+            SetLastError(ERROR_FILE_EXISTS);
+            FailOnFile("cannot create the spool file", name);
+        }
+        CreateParentFolders(name);
+        const HANDLE handle = Open(name, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE)
+        {
+            return {name, handle};
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+        {
+            FailOnFile("cannot create the spool file", name);
+        }
+    }
+}
+
+// The spool file, made and open.
+File CreateSpoolFile(const boost::wformat& configured)
+{
+    if (!FieldsFitAPath(configured))
+    {
+        FailOnLongName();
+    }
     boost::wformat pattern = configured;
-    if (LiteralText(pattern).empty())
+    if (Expanded(pattern).empty())
     {
         wchar_t folder[MAX_PATH] = {};
         wchar_t name[MAX_PATH] = {};
         const DWORD length = GetTempPathW(MAX_PATH, folder);
         if (length > 0 && length < MAX_PATH && GetTempFileNameW(folder, kTemporaryPrefix, 0, name) != 0)
         {
-            return name;  // taken literally: a percent sign in the folder is part of the name
+            // Taken literally: a percent sign in the folder is part of the name. The file is new and ours.
+            const HANDLE handle = Open(name, TRUNCATE_EXISTING);
+            if (handle == INVALID_HANDLE_VALUE)
+            {
+                FailOnFile("cannot create the spool file", name);
+            }
+            return {name, handle};
         }
         pattern = boost::wformat(kFallbackPattern);
     }
     switch (pattern.expected_args())
     {
         case 0:
-            return LiteralText(pattern);
+        {
+            // One name for every job, each overwriting the last copy.
+            const std::wstring name = Expanded(pattern);
+            CreateParentFolders(name);
+            const HANDLE handle = Open(name, CREATE_ALWAYS);
+            if (handle == INVALID_HANDLE_VALUE)
+            {
+                FailOnFile("cannot create the spool file", name);
+            }
+            return {name, handle};
+        }
         case 1:
-            return (pattern % ++g_jobNumber).str();
+            return CreateNumberedCopy(pattern);
         default:
             // A copy that would take several numbers cannot be named; the job is refused rather than printed
             // without the copy it was configured to keep.
@@ -124,59 +246,19 @@ std::wstring ChooseSpoolFile(const boost::wformat& configured)
     }
 }
 
-}  // namespace
-
-bool LogOutputXpsFilter::KeepsCopy()
+void CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, IPrintPipelinePropertyBag* propertyBag,
+                 File& spool)
 {
-    return !LiteralText(GetDriverInfo().GetLogOutputFormat()).empty();
-}
-
-void LogOutputXpsFilter::Run()
-{
-    Microsoft::WRL::ComPtr<IPrintReadStream> reader;
-    Microsoft::WRL::ComPtr<IPrintWriteStream> writer;
-    GetReader(reader.ReleaseAndGetAddressOf());
-    GetWriter(writer.ReleaseAndGetAddressOf());
-
-    const std::wstring spoolFile = ChooseSpoolFile(GetDriverInfo().GetLogOutputFormat());
-    {
-        std::lock_guard lock(m_spoolFileMutex);
-        m_spoolFile = spoolFile;
-    }
-    try
-    {
-        CopyThrough(reader.Get(), writer.Get(), spoolFile);
-    }
-    catch (...)
-    {
-        // A job that ends early, by a failure or a signal, keeps no temporary copy. Cleanup cannot be relied on
-        // for it: on a signal it may come before the copy has a name, or before the name is published.
-        if (!KeepsCopy())
-        {
-            DeleteFileW(spoolFile.c_str());
-        }
-        throw;
-    }
-}
-
-void LogOutputXpsFilter::CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, const std::wstring& spoolFile)
-{
-    CreateParentFolders(spoolFile);
-    File spool(spoolFile, GENERIC_WRITE, CREATE_ALWAYS);
-    if (!spool.IsOpen())
-    {
-        FailOnFile("cannot create the spool file", spoolFile);
-    }
     {
         ATL::CComVariant name;
         name.vt = VT_BSTR;
-        name.bstrVal = SysAllocString(spoolFile.c_str());
+        name.bstrVal = SysAllocString(spool.Name().c_str());
         if (!name.bstrVal)
         {
             throw std::bad_alloc();
         }
-        Microsoft::WRL::ComPtr<IPrintPipelinePropertyBag> bag = m_pPropertyBag;
-        bag->AddProperty(kSpoolFileProperty, &name);
+        Microsoft::WRL::ComPtr<IPrintPipelinePropertyBag> bag = propertyBag;
+        bag->AddProperty(LogOutputXpsFilter::kSpoolFileProperty, &name);
     }
 
     // The whole input goes to the file before anything reaches the next filter, so a filter that follows the
@@ -189,25 +271,20 @@ void LogOutputXpsFilter::CopyThrough(IPrintReadStream* reader, IPrintWriteStream
         DWORD written = 0;
         if (read > 0 && (!WriteFile(spool.Get(), buffer.data(), read, &written, nullptr) || written != read))
         {
-            FailOnFile("cannot write the spool file", spoolFile);
+            FailOnFile("cannot write the spool file", spool.Name());
         }
     }
-    if (!spool.Close())
-    {
-        FailOnFile("cannot write the spool file", spoolFile);
-    }
 
-    File copy(spoolFile, GENERIC_READ, OPEN_EXISTING);
-    if (!copy.IsOpen())
+    if (!SetFilePointerEx(spool.Get(), LARGE_INTEGER{0}, nullptr, FILE_BEGIN))
     {
-        FailOnFile("cannot read the spool file back", spoolFile);
+        FailOnFile("cannot read the spool file back", spool.Name());
     }
     for (;;)
     {
         DWORD read = 0;
-        if (!ReadFile(copy.Get(), buffer.data(), kCopyBufferBytes, &read, nullptr))
+        if (!ReadFile(spool.Get(), buffer.data(), kCopyBufferBytes, &read, nullptr))
         {
-            FailOnFile("cannot read the spool file back", spoolFile);
+            FailOnFile("cannot read the spool file back", spool.Name());
         }
         if (read == 0)
         {
@@ -220,7 +297,48 @@ void LogOutputXpsFilter::CopyThrough(IPrintReadStream* reader, IPrintWriteStream
             base::exception::ThrowIfFailed(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT));
         }
     }
+    if (!spool.Close())
+    {
+        FailOnFile("cannot write the spool file", spool.Name());
+    }
     writer->Close();
+}
+
+}  // namespace
+
+bool LogOutputXpsFilter::KeepsCopy()
+{
+    // A pattern too wide to name a file made no copy; there is nothing of it to delete.
+    const boost::wformat& pattern = GetDriverInfo().GetLogOutputFormat();
+    return !FieldsFitAPath(pattern) || !LiteralText(pattern).empty();
+}
+
+void LogOutputXpsFilter::Run()
+{
+    Microsoft::WRL::ComPtr<IPrintReadStream> reader;
+    Microsoft::WRL::ComPtr<IPrintWriteStream> writer;
+    GetReader(reader.ReleaseAndGetAddressOf());
+    GetWriter(writer.ReleaseAndGetAddressOf());
+
+    File spool = CreateSpoolFile(GetDriverInfo().GetLogOutputFormat());
+    {
+        std::lock_guard lock(m_spoolFileMutex);
+        m_spoolFile = spool.Name();
+    }
+    try
+    {
+        CopyThrough(reader.Get(), writer.Get(), m_pPropertyBag.Get(), spool);
+    }
+    catch (...)
+    {
+        // A job that ends early, by a failure or a signal, keeps no temporary copy. Cleanup cannot be relied on
+        // for it: on a signal it may come before the copy has a name, or before the name is published.
+        if (!KeepsCopy())
+        {
+            DeleteFileW(spool.Name().c_str());
+        }
+        throw;
+    }
 }
 
 void LogOutputXpsFilter::Cleanup()

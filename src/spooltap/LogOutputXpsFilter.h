@@ -24,7 +24,6 @@ protected:
 
 private:
     bool KeepsCopy();
-    void CopyThrough(IPrintReadStream* reader, IPrintWriteStream* writer, const std::wstring& spoolFile);
 
     base::utility::ModuleLock m_moduleLock;
     std::mutex m_spoolFileMutex;  // Cleanup may come on another thread while Run still works

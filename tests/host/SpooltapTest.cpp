@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include <filterpipeline.h>
 #include <tesklayer/Host.h>
@@ -78,6 +79,79 @@ TEST(Spooltap, KeepsANumberedCopyWhenThePatternAsks)
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ReadFile(copies / "kept" / "job1.xps"), "the job's bytes");
     EXPECT_EQ(ReadFile(folder / "out"), "the job's bytes");
+}
+
+TEST(Spooltap, JobsSideBySideKeepTheirOwnBytesAndCopies)
+{
+    const fs::path driver = DriverWith("[Debug]\nLogOutput=c:\\temp\\log%d.xps\n");
+    const fs::path folder = FreshFolder("jobs");
+    const fs::path temporary = FreshFolder("tmp");
+    const fs::path copies = temporary / ("tesk-drives-" + std::to_string(::getuid())) / "c" / "temp";
+    // A copy an earlier job kept: the next job takes the next number, as the counter of one long-lived process
+    // would have given it.
+    fs::create_directories(copies);
+    fs::permissions(copies.parent_path().parent_path(), fs::perms::owner_all);
+    WriteFile(copies / "log1.xps", "an earlier job");
+
+    constexpr int kJobs = 4;
+    std::vector<std::string> inputs;
+    for (int job = 0; job < kJobs; ++job)
+    {
+        std::string bytes(4 << 20, static_cast<char>('a' + job));
+        bytes.replace(0, 8, "job " + std::to_string(job) + "   ");
+        WriteFile(folder / ("in" + std::to_string(job)), bytes);
+        inputs.push_back(std::move(bytes));
+    }
+    std::vector<RunResult> results(kJobs);
+    {
+        std::vector<std::thread> runs;
+        for (int job = 0; job < kJobs; ++job)
+        {
+            runs.emplace_back(
+                [&, job]
+                {
+                    const std::string name = std::to_string(job);
+                    results[job] = Spool(driver, folder / ("in" + name), folder / ("out" + name), temporary);
+                });
+        }
+        for (std::thread& run : runs)
+        {
+            run.join();
+        }
+    }
+    std::vector<std::string> kept;
+    for (int job = 0; job < kJobs; ++job)
+    {
+        EXPECT_EQ(results[job].status, 0) << results[job].errors;
+        EXPECT_TRUE(ReadFile(folder / ("out" + std::to_string(job))) == inputs[job]) << "job " << job;
+        kept.push_back(ReadFile(copies / ("log" + std::to_string(job + 2) + ".xps")));
+    }
+    EXPECT_EQ(ReadFile(copies / "log1.xps"), "an earlier job");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_TRUE(kept == inputs) << "every job keeps its own copy";
+}
+
+TEST(Spooltap, RefusesAtOnceAPatternThatExpandsPastAPath)
+{
+    for (const std::string& pattern :
+         std::vector<std::string>{"c:\\temp\\log%999999999d.xps", "c:\\temp\\log%|999999999t|.xps",
+                                  "c:\\temp\\" + std::string(235, 'x') + "%020d.xps"})
+    {
+        const fs::path driver = DriverWith("[Debug]\nLogOutput=" + pattern + "\n");
+        const fs::path folder = FreshFolder("jobs");
+        const fs::path temporary = FreshFolder("tmp");
+        WriteFile(folder / "in", "job");
+        const RunResult result = Spool(driver, folder / "in", folder / "out", temporary);
+        EXPECT_EQ(result.status, 1) << pattern;
+        EXPECT_EQ(result.errors, "teskprint: spooltap: LogOutput pattern expands past the 259 characters of a path.\n")
+            << pattern;
+        EXPECT_LT(result.peakKilobytes, 200 * 1024) << pattern;
+        EXPECT_FALSE(fs::exists(folder / "out"));
+        for (const auto& entry : fs::recursive_directory_iterator(temporary))
+        {
+            EXPECT_TRUE(entry.is_directory()) << entry.path();
+        }
+    }
 }
 
 TEST(Spooltap, WithoutAnIniKeepsCopiesOnTheDefaultDrive)
