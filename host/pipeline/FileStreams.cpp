@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "com/CallHook.h"
 #include "com/ComObject.h"
@@ -167,9 +169,9 @@ public:
                 continue;
             }
             const ssize_t count = ::write(m_descriptor, static_cast<const char*>(pvBuffer) + total, cbBuffer - total);
-            if (count < 0 && errno == EINTR)
+            if (count < 0 && (errno == EINTR || errno == EAGAIN))
             {
-                continue;
+                continue;  // a FIFO or device that took less than poll promised
             }
             if (count < 0)
             {
@@ -199,6 +201,57 @@ private:
 [[noreturn]] void FailOn(const std::string& path, const char* what, int error)
 {
     throw std::runtime_error(path + ": " + what + ": " + std::strerror(error));
+}
+
+constexpr int kMaxLinkHops = 40;  // as the system follows them
+
+// Where a chain of links ends: the name the job's file takes, existing or not.
+std::string FinalTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
+    {
+        struct stat status
+        {
+        };
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        {
+            return current;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size())
+        {
+            FailOn(path, "cannot write", length < 0 ? errno : ENAMETOOLONG);
+        }
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = current.find_last_of('/');
+        current = link.front() == '/' || slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+    }
+    FailOn(path, "cannot write", ELOOP);
+}
+
+// A FIFO waits for its reader in short steps, so that a signal ends the wait; neither it nor a device ever
+// blocks a write for longer than one step.
+int OpenStraight(const std::string& path, const std::atomic<bool>& cancelled)
+{
+    for (;;)
+    {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0)
+        {
+            return descriptor;
+        }
+        if (errno != ENXIO && errno != EINTR)
+        {
+            FailOn(path, "cannot write", errno);
+        }
+        if (cancelled)
+        {
+            FailOn(path, "cannot write", ECANCELED);
+        }
+        ::poll(nullptr, 0, kPollMilliseconds);
+    }
 }
 
 }  // namespace
@@ -237,14 +290,24 @@ Microsoft::WRL::ComPtr<IPrintReadStream> OpenInputStream(const std::string& path
 
 OutputFile::OutputFile(const std::string& path, const std::atomic<bool>& cancelled) : m_path(path)
 {
+    struct stat status
+    {
+    };
     if (path == "-")
     {
         m_descriptor = STDOUT_FILENO;
     }
+    else if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    {
+        // A FIFO or a device is written straight: replaced by a file, it would be gone for whoever reads it.
+        m_descriptor = OpenStraight(path, cancelled);
+    }
     else
     {
-        const std::size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        // A link keeps pointing where it did: its target is what the job replaces.
+        const std::string target = FinalTarget(path);
+        const std::size_t slash = target.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
         std::string name = folder + (slash == std::string::npos ? "/" : "") + ".teskprint-XXXXXX";
         // mkstemp makes the file exclusively, readable by its owner only.
         m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
@@ -253,6 +316,7 @@ OutputFile::OutputFile(const std::string& path, const std::atomic<bool>& cancell
             FailOn(path, "cannot write", errno);
         }
         m_temporaryPath = name;
+        m_finalPath = target;
     }
     m_stream = MakeObject<FileWriter>(path == "-" ? std::string("stdout") : path, m_descriptor, cancelled);
 }
@@ -271,6 +335,15 @@ void OutputFile::Commit()
 {
     if (m_temporaryPath.empty())
     {
+        // Written straight: what the device or the reader has is final once the descriptor closes cleanly.
+        if (m_descriptor > STDERR_FILENO)
+        {
+            const int descriptor = std::exchange(m_descriptor, -1);
+            if (::close(descriptor) != 0)
+            {
+                FailOn(m_path, "cannot write", errno);
+            }
+        }
         return;
     }
     // The finished file gets the permissions a new file of the user's would have.
@@ -280,13 +353,12 @@ void OutputFile::Commit()
     {
         FailOn(m_path, "cannot write", errno);
     }
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
+    const int descriptor = std::exchange(m_descriptor, -1);
     if (::close(descriptor) != 0)
     {
         FailOn(m_path, "cannot write", errno);
     }
-    if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0)
+    if (::rename(m_temporaryPath.c_str(), m_finalPath.c_str()) != 0)
     {
         FailOn(m_path, "cannot write", errno);
     }

@@ -20,8 +20,9 @@ void ClearOutputFailureOfThread();
 Microsoft::WRL::ComPtr<IPrintReadStream> OpenInputStream(const std::string& path, const std::atomic<bool>& cancelled);
 
 // The job's output. Bytes go to a private temporary file beside the destination, which takes the destination's
-// name only on Commit; a job that does not commit leaves an existing file as it was and no new one.
-// Standard output ("-") is written directly.
+// name only on Commit; a job that does not commit leaves an existing file as it was and no new one. A link as the
+// destination stays: its target is replaced. Standard output ("-"), a FIFO and a device are written straight,
+// so a job that fails has already sent them part of its bytes.
 class OutputFile
 {
 public:
@@ -41,6 +42,7 @@ public:
 private:
     std::string m_path;
     std::string m_temporaryPath;
+    std::string m_finalPath;  // where the temporary file goes: the destination, or the target of its links
     int m_descriptor = -1;
     Microsoft::WRL::ComPtr<IPrintWriteStream> m_stream;
 };

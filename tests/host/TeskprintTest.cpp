@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <random>
+#include <thread>
 
 #include "Run.h"
 
@@ -95,6 +98,109 @@ TEST(Teskprint, ACancelledJobLeavesNothingBehind)
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"endless", "out"}));
     }
+}
+
+// What is in the folder, and whether each entry is a link, a FIFO, a device, a folder or a file.
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const fs::file_status status = entry.symlink_status();
+        const char* kind = fs::is_symlink(status)          ? "link"
+                           : fs::is_fifo(status)           ? "fifo"
+                           : fs::is_character_file(status) ? "device"
+                           : fs::is_directory(status)      ? "folder"
+                                                           : "file";
+        entries.push_back(entry.path().filename().string() + " " + kind);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// What a FIFO's writers send, until the last closes; given up after ten seconds without any writer, so that a job
+// that never opens the FIFO fails the test instead of hanging it.
+std::string ReadFifo(const fs::path& fifo)
+{
+    const int descriptor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string bytes;
+    char buffer[65536];
+    for (int idle = 0; descriptor >= 0 && idle < 200;)
+    {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0)
+        {
+            ++idle;  // no writer yet
+            continue;
+        }
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count <= 0)
+        {
+            break;  // the writer has closed
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (descriptor >= 0)
+    {
+        ::close(descriptor);
+    }
+    return bytes;
+}
+
+TEST(Teskprint, WritesAFifoOrADeviceStraightAndALinksTarget)
+{
+    const fs::path folder = FreshFolder("out");
+    const std::string bytes = RandomBytes(300000);
+    WriteFile(folder / "in", bytes);
+    const auto spool = [&](const fs::path& output) {
+        return RunTeskprint({{"--filters", "spooltap", (folder / "in").string(), "-o", output.string()}});
+    };
+
+    // A FIFO: its reader gets the job.
+    const fs::path targets = FreshFolder("targets");
+    ASSERT_EQ(::mkfifo((targets / "fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&, fifo = targets / "fifo"] { received = ReadFifo(fifo); });
+    const RunResult throughFifo = spool(targets / "fifo");
+    reader.join();
+    EXPECT_EQ(throughFifo.status, 0) << throughFifo.errors;
+    EXPECT_TRUE(received == bytes);
+
+    // A device, such as a printer's: a null device of our own where we may make one, else the system's.
+    fs::path device = targets / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0)
+    {
+        device = "/dev/null";
+    }
+    const RunResult intoDevice = spool(device);
+    EXPECT_EQ(intoDevice.status, 0) << intoDevice.errors;
+    EXPECT_TRUE(fs::is_character_file(device));
+
+    // A chain of links, each relative to its own folder: the last target takes the job, the links stay.
+    const fs::path elsewhere = FreshFolder("elsewhere");
+    WriteFile(elsewhere / "target", "earlier job");
+    fs::create_directory(targets / "hop");
+    fs::create_symlink(fs::relative(elsewhere / "target", targets / "hop"), targets / "hop" / "inner");
+    fs::create_symlink("hop/inner", targets / "link");
+    const RunResult throughLink = spool(targets / "link");
+    EXPECT_EQ(throughLink.status, 0) << throughLink.errors;
+    EXPECT_TRUE(ReadFile(elsewhere / "target") == bytes);
+    // A job that fails leaves the target as it was.
+    WriteFile(elsewhere / "target", "earlier job");
+    const RunResult failed =
+        RunTeskprint({{(folder / "in").string(), "-o", (targets / "link").string()}});  // not a package
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(ReadFile(elsewhere / "target"), "earlier job");
+
+    EXPECT_EQ(fs::read_symlink(targets / "link"), "hop/inner");
+    std::vector<std::string> expected = {"fifo fifo", "hop folder", "link link"};
+    if (device.parent_path() == targets)
+    {
+        expected.push_back("null device");
+    }
+    EXPECT_EQ(Entries(targets), expected);
+    EXPECT_EQ(Entries(targets / "hop"), std::vector<std::string>{"inner link"});
+    EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"target file"});
 }
 
 TEST(Teskprint, FilterLibrariesExportOnlyTheirTwoEntryPoints)
