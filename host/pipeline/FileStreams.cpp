@@ -272,11 +272,14 @@ Microsoft::WRL::ComPtr<IPrintReadStream> OpenInputStream(const std::string& path
     {
         return MakeObject<FileReader>(STDIN_FILENO, false, cancelled);
     }
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO would otherwise wait in open for a writer, where no signal can end the job.
+    // The reader's polls then wait, in steps that a cancelled job ends.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
     {
         FailOn(path, "cannot open", errno);
     }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     struct stat status
     {
     };

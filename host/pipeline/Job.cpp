@@ -248,6 +248,7 @@ struct Job::Impl
     std::size_t running = 0;
     std::optional<std::pair<std::string, std::string>> failure;  // who, cause
     std::atomic<bool> cancelled{false};
+    bool committing = false;  // under the mutex: from here on a signal no longer cancels the job
     const std::atomic<int>& signal;
 
     std::vector<LoadedFilter> filters;
@@ -300,7 +301,7 @@ struct Job::Impl
         if (settings.ticket)
         {
             // The ticket goes into the job's package, so the input is unpacked even for a filter that reads bytes.
-            overlay = std::make_unique<TicketOverlay>(*settings.ticket);
+            overlay = std::make_unique<TicketOverlay>(*settings.ticket, cancelled);
             stages.push_back({Stage::Kind::Unpack, 0, StreamKind::Bytes, StreamKind::Parts});
             current = StreamKind::Parts;
         }
@@ -678,8 +679,12 @@ void Job::ReportFailure(std::size_t filter, const std::string& cause)
 
 void Job::Cancel(int signal)
 {
-    m_cancelSignal.store(signal);
     std::lock_guard lock(m_impl->mutex);
+    if (m_impl->committing)
+    {
+        return;  // the job has succeeded; only its output's name is still to be given
+    }
+    m_cancelSignal.store(signal);
     m_impl->cancelled = true;
     m_impl->changed.notify_all();
 }
@@ -724,6 +729,17 @@ void Job::Run()
         throw signalled ? JobError("teskprint", "cancelled") : JobError(job.failure->first, job.failure->second);
     }
     job.Release();
+    {
+        // Either a signal cancels the job or the output takes its name, never both: once committing, the job has
+        // succeeded, and a signal that comes later changes nothing.
+        std::lock_guard lock(job.mutex);
+        if (m_cancelSignal.load() != 0)
+        {
+            job.output->Discard();
+            throw JobError("teskprint", "cancelled");
+        }
+        job.committing = true;
+    }
     try
     {
         job.output->Commit();

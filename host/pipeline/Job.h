@@ -53,7 +53,8 @@ public:
 
     // Returns when the whole job has been written; throws JobError otherwise. Leaves no temporary file.
     void Run();
-    // Stops the job at once; Run then throws. Safe from any thread.
+    // Stops the job at once; Run then throws. Safe from any thread. Once the output is being committed the job has
+    // succeeded, and a cancel does nothing: CancelSignal stays 0.
     void Cancel(int signal);
     int CancelSignal() const { return m_cancelSignal.load(); }
 

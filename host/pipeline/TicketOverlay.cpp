@@ -1,12 +1,13 @@
 #include "pipeline/TicketOverlay.h"
 
-#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <prntvpt.h>
 
 #include "com/ComObject.h"
 #include "com/HresultCode.h"
+#include "pipeline/FileStreams.h"
 #include "pipeline/Job.h"
 #include "xps/Limits.h"
 #include "xps/PartContent.h"
@@ -115,26 +116,35 @@ std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
 
 }  // namespace
 
-TicketOverlay::TicketOverlay(const std::string& path) : m_path(path)
+TicketOverlay::TicketOverlay(const std::string& path, const std::atomic<bool>& cancelled) : m_path(path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read as the job's input is, so that a FIFO that nobody writes to cannot hold the job past a signal.
+    ComPtr<IPrintReadStream> file;
+    try
+    {
+        file = OpenInputStream(path, cancelled);
+    }
+    catch (const std::runtime_error&)
     {
         throw JobError(path, "cannot read the ticket");
     }
     // Read in pieces and refused past the limit while reading: the file may be a device that never ends.
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+    constexpr ULONG kChunkBytes = 1 << 16;
+    for (BOOL atEnd = FALSE; !atEnd;)
     {
-        if (m_ticket.size() + static_cast<std::size_t>(file.gcount()) > xps::kMaxStructureBytes)
+        const std::size_t size = m_ticket.size();
+        m_ticket.resize(size + kChunkBytes);
+        ULONG read = 0;
+        const HRESULT hr = file->ReadBytes(m_ticket.data() + size, kChunkBytes, &read, &atEnd);
+        m_ticket.resize(size + read);
+        if (FAILED(hr))
+        {
+            throw cancelled ? JobError("teskprint", "cancelled") : JobError(path, "cannot read the ticket");
+        }
+        if (m_ticket.size() > xps::kMaxStructureBytes)
         {
             throw JobError(path, TooLarge("the ticket"));
         }
-        m_ticket.append(buffer, static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad())
-    {
-        throw JobError(path, "cannot read the ticket");
     }
 }
 

@@ -3,6 +3,7 @@
 // apply on top.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,9 @@ namespace host
 class TicketOverlay
 {
 public:
-    // Throws JobError naming the file when it cannot be read or holds more than 64 MiB (kMaxStructureBytes).
-    explicit TicketOverlay(const std::string& path);
+    // Throws JobError naming the file when it cannot be read or holds more than 64 MiB (kMaxStructureBytes); a
+    // cancelled job stops the reading.
+    TicketOverlay(const std::string& path, const std::atomic<bool>& cancelled);
 
     // Gives the sequence its merged ticket, as a new ticket part. Throws JobError naming the file, with the Print
     // Ticket API's reason, when the merge fails (a ticket that does not parse, say).

@@ -29,6 +29,8 @@ using tesklayer::detail::SetLastErrorFromErrno;
 constexpr int kFirstPrivateDescriptor = 3;
 // How often a wait with a time limit looks at the process.
 constexpr std::chrono::milliseconds kPollInterval{5};
+// How long a program asked to end may take before it is killed.
+constexpr std::chrono::milliseconds kEndGrace{500};
 
 // What both handles of a started program share.
 struct ProcessState
@@ -185,15 +187,31 @@ void EndStartedPrograms()
             }
         }
     }
-    for (const std::shared_ptr<ProcessState>& state : running)
+    const auto signalEach = [](const std::vector<std::shared_ptr<ProcessState>>& programs, int signal)
     {
-        // Unreaped under its lock, the process still owns its number, however long ago it ended.
-        std::lock_guard lock(state->mutex);
-        if (!state->ended)
+        for (const std::shared_ptr<ProcessState>& state : programs)
         {
-            ::kill(state->pid, SIGTERM);
+            // Unreaped under its lock, the process still owns its number, however long ago it ended.
+            std::lock_guard lock(state->mutex);
+            if (!state->ended)
+            {
+                ::kill(state->pid, signal);
+            }
         }
+    };
+    signalEach(running, SIGTERM);
+    if (running.empty())
+    {
+        return;
     }
+    // A program that ignores the request would keep its waiting filter, and the job, for ever.
+    std::thread(
+        [running = std::move(running), signalEach]
+        {
+            std::this_thread::sleep_for(kEndGrace);
+            signalEach(running, SIGKILL);
+        })
+        .detach();
 }
 
 }  // namespace tesklayer

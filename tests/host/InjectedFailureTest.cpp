@@ -165,6 +165,7 @@ const char* const kCalls[] = {
     "UserTicket.GetStream",
     "Channel.ReadBytes",
     "Channel.WriteBytes",
+    "InputFile.ReadBytes",
     "OutputFile.WriteBytes",
     "Rasterization.CreateRasterizer",
     "Rasterizer.RasterizeRect",

@@ -3,10 +3,17 @@
 // ends promptly with its own status and one line, and leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "Run.h"
 #include "TestPackages.h"
@@ -155,6 +162,115 @@ TEST_F(JobEnding, ASignalWhileEveryFilterWorksCancelsTheJob)
         EXPECT_LT(m_elapsed, std::chrono::milliseconds(after) + kAfterSignal);
         ExpectNothingLeft();
     }
+}
+
+// Opens a FIFO's writing end once the job is over, or after a long while if it never ends: a job stuck in open for
+// a writer is then let go, so that the test fails instead of hanging.
+class FifoRelease
+{
+public:
+    explicit FifoRelease(const fs::path& fifo)
+        : m_thread(
+              [this, fifo]
+              {
+                  for (int step = 0; step < 200 && !m_done; ++step)
+                  {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+                  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (writer >= 0)
+                  {
+                      ::close(writer);
+                  }
+              })
+    {
+    }
+    ~FifoRelease()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST_F(JobEnding, ASignalEndsAJobWaitingForAFifoWriter)
+{
+    const fs::path fifos = FreshFolder("fifos");
+    const fs::path fifo = fifos / "nobody-writes";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> kJobs[] = {
+        {fifo.string(), "-o", (m_folder / "out").string()},
+        {"--ticket", fifo.string(), m_input.string(), "-o", (m_folder / "out").string()},
+    };
+    for (const std::vector<std::string>& arguments : kJobs)
+    {
+        SCOPED_TRACE(arguments.front());
+        RunOptions options(arguments);
+        options.signalAfterMilliseconds = 300;
+        const FifoRelease release(fifo);
+        const RunResult result = Run(options);
+        EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
+        EXPECT_EQ(result.errors, "teskprint: cancelled\n");
+        EXPECT_LT(m_elapsed, std::chrono::milliseconds(300) + kAfterSignal);
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(JobEnding, ARasteriserThatIgnoresTheSignalIsKilled)
+{
+    // The driver, with a rasteriser program that ignores SIGTERM and would draw for longer than any bound here.
+    const fs::path driver = FreshFolder("driver");
+    for (const auto& entry : fs::directory_iterator(DRIVER_FOLDER))
+    {
+        if (entry.path().filename() != "pagerender.exe")
+        {
+            fs::create_symlink(entry.path(), driver / entry.path().filename());
+        }
+    }
+    WriteFile(driver / "pagerender.exe", "#!/bin/sh\ntrap '' TERM\nexec sleep 30\n");
+    fs::permissions(driver / "pagerender.exe", fs::perms::owner_all);
+    RunOptions options(
+        {"--fallback", "--driver", driver.string(), m_input.string(), "-o", (m_folder / "out").string()});
+    options.signalAfterMilliseconds = 500;
+    const RunResult result = Run(options);
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
+    EXPECT_LT(m_elapsed, std::chrono::milliseconds(500) + kAfterSignal);
+    ExpectNothingLeft();
+}
+
+TEST_F(JobEnding, ASignalEitherCancelsTheJobOrComesAfterItsSuccess)
+{
+    // A short job, signalled at every moment of its life and just after: whatever the moment, the status and the
+    // output agree. 0 with the output written, or 143 with the earlier file as it was; never 143 over a new file.
+    WriteFile(m_folder / "in", "the job's bytes");
+    int succeeded = 0;
+    int cancelled = 0;
+    for (int after = 1; after <= 120; after += 3)
+    {
+        SCOPED_TRACE("signal after " + std::to_string(after) + " ms");
+        WriteFile(m_folder / "out", "earlier job");
+        RunOptions options({"--filters", "spooltap", (m_folder / "in").string(), "-o", (m_folder / "out").string()});
+        options.signalAfterMilliseconds = after;
+        const RunResult result = Run(options);
+        if (result.status == 0)
+        {
+            ++succeeded;
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(ReadFile(m_folder / "out"), "the job's bytes");
+        }
+        else
+        {
+            ++cancelled;
+            EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
+            EXPECT_EQ(ReadFile(m_folder / "out"), "earlier job");
+        }
+        EXPECT_EQ(FileNames({m_folder}), (std::vector<std::string>{"in", "in.xps", "out"}));
+        EXPECT_EQ(FileNames({m_temporary}), std::vector<std::string>{});
+    }
+    std::cout << succeeded << " of the jobs succeeded, " << cancelled << " were cancelled\n";
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ std::string NativePath(const std::wstring& path);
 std::wstring WidePath(const std::string& nativePath);
 
 // Asks every program started through CreateProcessW that has not ended to end (SIGTERM), as the spooler does
-// with a cancelled job's programs: a filter waiting for one then sees it fail at once. For a host that runs one
-// job a process.
+// with a cancelled job's programs: a filter waiting for one then sees it fail at once. One that is still running
+// half a second later is killed (SIGKILL). For a host that runs one job a process.
 void EndStartedPrograms();
 
 // For tests of code that must survive an exhausted heap: the calling thread's next `count` calls of HeapAlloc and
