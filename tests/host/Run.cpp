@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +23,9 @@ namespace testing_support
 
 RunResult RunTeskprint(const RunOptions& options)
 {
-    const std::filesystem::path errorFile = FreshFolder("run") / "stderr";
+    // A folder of each run's own, so that runs side by side on several threads keep their errors apart.
+    static std::atomic<int> runs{0};
+    const std::filesystem::path errorFile = FreshFolder("run-" + std::to_string(++runs)) / "stderr";
     std::vector<std::string> arguments{TESKPRINT};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
