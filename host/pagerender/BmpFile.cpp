@@ -1,5 +1,8 @@
 #include "pagerender/BmpFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -20,6 +23,7 @@ constexpr std::uint16_t kBitsPerPixel = 32;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 constexpr std::int64_t kBytesPerPixel = 4;
 constexpr double kMetresPerInch = 0.0254;
+constexpr mode_t kPrivateFile = 0600;
 
 void Put16(std::uint8_t* at, std::uint16_t value)
 {
@@ -47,10 +51,21 @@ BmpFile::BmpFile(const std::string& path, std::int32_t width, std::int32_t heigh
         throw std::runtime_error(path + ": a page of " + std::to_string(width) + " x " + std::to_string(height) +
                                  " pixels does not fit a BMP file");
     }
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file)
+    // Made new, never through a link planted in its place, and readable by its owner only: the page is the job's.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+    if (descriptor < 0)
     {
         throw std::runtime_error(path + ": " + std::strerror(errno));
+    }
+    m_created = true;
+    m_file = ::fdopen(descriptor, "wb");
+    if (!m_file)
+    {
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(path.c_str());
+        m_created = false;
+        throw std::runtime_error(path + ": " + std::strerror(error));
     }
     std::array<std::uint8_t, kFileHeaderBytes + kInfoHeaderBytes> header{};
     std::uint8_t* file = header.data();
@@ -82,7 +97,7 @@ BmpFile::~BmpFile()
     {
         static_cast<void>(std::fclose(m_file));
     }
-    if (!m_finished)
+    if (m_created && !m_finished)
     {
         static_cast<void>(std::remove(m_path.c_str()));
     }

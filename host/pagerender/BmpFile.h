@@ -12,7 +12,8 @@ namespace host::pagerender
 class BmpFile
 {
 public:
-    // Creates or truncates the file and writes the headers. Throws std::runtime_error naming the file.
+    // Creates the file, which must not exist yet (a link in its place is not followed), readable by its owner
+    // only, and writes the headers. Throws std::runtime_error naming the file.
     BmpFile(const std::string& path, std::int32_t width, std::int32_t height, int dpi);
     // A file that was not finished is removed, so that nobody takes a half page for a page.
     ~BmpFile();
@@ -31,6 +32,7 @@ private:
     std::FILE* m_file = nullptr;
     std::int32_t m_width;
     std::int32_t m_linesLeft;
+    bool m_created = false;  // the file is ours to remove
     bool m_finished = false;
 };
 

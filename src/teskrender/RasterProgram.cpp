@@ -1,5 +1,7 @@
 #include "RasterProgram.h"
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -14,10 +16,13 @@ namespace
 
 constexpr const wchar_t* kRootedPrefix = L"//:";
 constexpr const wchar_t* kBitmapExtension = L".bmp";
+constexpr const wchar_t* kFolderPrefix = L"tsk";
+constexpr UINT kLargestTemporaryNumber = 0xFFFF;  // the platform's temporary names take four hex digits
+constexpr int kFolderAttempts = 100;
 
 }  // namespace
 
-SpoolFilePaths SpoolFilePathsOf(const std::wstring& property)
+SpoolFilePaths SpoolFilePathsOf(const std::wstring& property, const std::wstring& bmpFolder)
 {
     std::wstring xps = property;
     if (xps.rfind(kRootedPrefix, 0) == 0)
@@ -32,10 +37,40 @@ SpoolFilePaths SpoolFilePathsOf(const std::wstring& property)
         }
     }
     const std::size_t slash = xps.rfind(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : xps.substr(0, slash);
     const std::wstring name = slash == std::wstring::npos ? xps : xps.substr(slash + 1);
     const std::wstring stem = name.substr(0, name.rfind(L'.'));
-    return SpoolFilePaths{xps, folder + L"/" + stem + kBitmapExtension};
+    return SpoolFilePaths{xps, bmpFolder + L"/" + stem + kBitmapExtension};
+}
+
+std::wstring MakePrivateFolder()
+{
+    wchar_t temporary[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, temporary);
+    if (length > 0 && length < MAX_PATH)
+    {
+        std::random_device seed;
+        std::uniform_int_distribution<UINT> numbers(1, kLargestTemporaryNumber);
+        for (int attempt = 0; attempt < kFolderAttempts; ++attempt)
+        {
+            // A given number only names the folder; CreateDirectoryW makes it, and fails if anyone has the name.
+            wchar_t name[MAX_PATH] = {};
+            if (GetTempFileNameW(temporary, kFolderPrefix, numbers(seed), name) == 0)
+            {
+                break;
+            }
+            if (CreateDirectoryW(name, nullptr))
+            {
+                std::wstring folder = name;
+                std::replace(folder.begin(), folder.end(), L'\\', L'/');
+                return folder;
+            }
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+            {
+                break;
+            }
+        }
+    }
+    base::exception::Fail<std::runtime_error>("cannot make the private folder of the page's BMP file.");
 }
 
 std::wstring RasterProgramCommandLine(const std::wstring& program, const std::wstring& xps, std::uint32_t pageIndex,

@@ -19,12 +19,18 @@ inline constexpr int kRasterProgramResolution = 600;  // dots per inch
 struct SpoolFilePaths
 {
     std::wstring xps;  // the spooled job
-    std::wstring bmp;  // the page the program draws, beside it
+    std::wstring bmp;  // the page the program draws, in the job's private folder
 };
 
 // From the spool logging filter's property "ZQ_TemporaryXpsFilename": a leading "//:" goes and backslashes become
-// slashes; the BMP file is the XPS file's folder and stem (its name up to its last '.') with ".bmp".
-SpoolFilePaths SpoolFilePathsOf(const std::wstring& property);
+// slashes; the BMP file is the XPS file's stem (its name up to its last '.') with ".bmp", in the given folder.
+SpoolFilePaths SpoolFilePathsOf(const std::wstring& property, const std::wstring& bmpFolder);
+
+// A new folder in the temporary folder, made exclusively and readable by its owner only, for the job's page BMP:
+// beside a spool copy, whose name others can guess, another user could plant a link where the page is written,
+// and two jobs of one copy name would share one BMP. With '/' separators. std::runtime_error (logged) when it
+// cannot be made.
+std::wstring MakePrivateFolder();
 
 // The program's path is quoted like the files, so that a folder with a blank in its name does not start another
 // program.

@@ -388,7 +388,11 @@ void TeskXpsFilter::FillTempFilename()
     {
         Fail<std::runtime_error>("FillTempFilename() failed.");
     }
-    const SpoolFilePaths paths = SpoolFilePathsOf(property.bstrVal);
+    if (m_tempFolder.empty())
+    {
+        m_tempFolder = MakePrivateFolder();  // one for the job, whatever its documents
+    }
+    const SpoolFilePaths paths = SpoolFilePathsOf(property.bstrVal, m_tempFolder);
     m_tempXpsPath = paths.xps;
     m_tempBmpPath = paths.bmp;
 }
@@ -405,6 +409,15 @@ void TeskXpsFilter::RemoveTempFiles()
     {
         DeleteFileW(m_tempBmpPath.c_str());
     }
+    if (!m_tempFolder.empty())
+    {
+        RemoveDirectoryW(m_tempFolder.c_str());
+        m_tempFolder.clear();
+    }
+    if (m_tempXpsPath.empty())
+    {
+        return;  // no spool file named; nor is the pattern formatted, which only spooltap has checked
+    }
     std::wstring pattern;
     try
     {
@@ -417,7 +430,7 @@ void TeskXpsFilter::RemoveTempFiles()
     {
         return;
     }
-    if (pattern.empty() && !m_tempXpsPath.empty())
+    if (pattern.empty())
     {
         DeleteFileW(m_tempXpsPath.c_str());
     }

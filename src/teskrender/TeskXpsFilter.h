@@ -94,6 +94,7 @@ private:
     const bool m_serviceMode;
     XpsToRasterFilterCom* m_pXpsToRasterFilterCom = nullptr;  // the current chain's source in fallback mode
     std::wstring m_rasterProgramPath;
+    std::wstring m_tempFolder;  // the job's private folder of the page BMP, once made
     std::wstring m_tempBmpPath;
     std::wstring m_tempXpsPath;
     // Where each page lies in the spool file, which holds the job's pages in the order they arrive here: a page

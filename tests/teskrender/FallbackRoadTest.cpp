@@ -400,4 +400,60 @@ TEST(FallbackRoad, TheWholeChainDrawsAJobAsTheServiceRoadDoes)
     }
 }
 
+TEST(FallbackRoad, DrawsEachPageIntoAPrivateFolderOfTheJobsOwn)
+{
+    // The program as the driver ships it, watched: after each page, how the BMP and its folder are made.
+    const fs::path root = FreshFolder("fallback-bmp");
+    const fs::path driver = CopyOfDriver(root / "driver");
+    const fs::path log = root / "seen";
+    fs::rename(driver / "pagerender.exe", root / "pagerender");
+    testing_support::WriteFile(driver / "pagerender.exe", "#!/bin/sh\n'" + (root / "pagerender").string() +
+                                                              "' \"$@\" || exit\n"
+                                                              "stat -c '%a %F' \"$4\" >> '" +
+                                                              log.string() +
+                                                              "'\n"
+                                                              "d=$(dirname \"$4\"); stat -c '%a %F' \"$d\" >> '" +
+                                                              log.string() +
+                                                              "'\n"
+                                                              "echo \"$d\" >> '" +
+                                                              log.string() + "'\n");
+    fs::permissions(driver / "pagerender.exe", fs::perms::owner_all);
+    std::vector<std::string> options = kFallback;
+    options.insert(options.end(), {"--driver", driver.string()});
+    const fs::path temporary = root / "tmp";
+    const Printed printed = Print({{2}, "", options, temporary});
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    EXPECT_EQ(printed.leftovers, std::vector<std::string>{});
+
+    std::istringstream seen(testing_support::ReadFile(log));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(seen, line);)
+    {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 6u);  // two pages
+    for (std::size_t page = 0; page < 2; ++page)
+    {
+        EXPECT_EQ(lines[3 * page], "600 regular file");
+        EXPECT_EQ(lines[3 * page + 1], "700 directory");
+        // A folder of the job's own in the temporary folder, not the temporary folder itself.
+        EXPECT_EQ(fs::path(lines[3 * page + 2]).parent_path(), temporary);
+        EXPECT_EQ(lines[3 * page + 2], lines[2]);
+    }
+}
+
+TEST(FallbackRoad, TheProgramNeverWritesThroughALinkInThePagesPlace)
+{
+    const fs::path root = FreshFolder("fallback-link");
+    testing_support::WriteZip(root / "job.xps", testing_support::ShapesPackage({1}));
+    testing_support::WriteFile(root / "victim", "someone else's file");
+    fs::create_symlink(root / "victim", root / "page.bmp");
+    const std::string command = "'" + (kDriverFolder / "pagerender.exe").string() + "' /save '" +
+                                (root / "job.xps").string() + "' 0 '" + (root / "page.bmp").string() +
+                                "' 600 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_TRUE(testing_support::ReadFile(root / "victim") == "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(root / "page.bmp"));
+}
+
 }  // namespace

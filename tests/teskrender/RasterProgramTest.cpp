@@ -8,7 +8,7 @@
 namespace
 {
 
-TEST(RasterProgram, FindsTheBitmapBesideTheSpoolFile)
+TEST(RasterProgram, NamesTheBitmapAfterTheSpoolFileInTheJobsFolder)
 {
     const struct
     {
@@ -16,16 +16,16 @@ TEST(RasterProgram, FindsTheBitmapBesideTheSpoolFile)
         const wchar_t* xps;
         const wchar_t* bmp;
     } kCases[] = {
-        {L"//:D:\\Windows\\Temp\\tsk1F.tmp", L"D:/Windows/Temp/tsk1F.tmp", L"D:/Windows/Temp/tsk1F.bmp"},
-        {L"D:\\spool\\job", L"D:/spool/job", L"D:/spool/job.bmp"},
-        {L"/spool/a b/tskA0.tmp", L"/spool/a b/tskA0.tmp", L"/spool/a b/tskA0.bmp"},
+        {L"//:D:\\Windows\\Temp\\tsk1F.tmp", L"D:/Windows/Temp/tsk1F.tmp", L"P:/job/tsk1F.bmp"},
+        {L"D:\\spool\\job", L"D:/spool/job", L"P:/job/job.bmp"},
+        {L"/spool/a b/tskA0.tmp", L"/spool/a b/tskA0.tmp", L"P:/job/tskA0.bmp"},
         // Only the name's last dot counts, and a dot in a folder's name none.
-        {L"c:\\temp\\log.7.xps", L"c:/temp/log.7.xps", L"c:/temp/log.7.bmp"},
-        {L"c:\\t.d\\job", L"c:/t.d/job", L"c:/t.d/job.bmp"},
+        {L"c:\\temp\\log.7.xps", L"c:/temp/log.7.xps", L"P:/job/log.7.bmp"},
+        {L"c:\\t.d\\job", L"c:/t.d/job", L"P:/job/job.bmp"},
     };
     for (const auto& row : kCases)
     {
-        const teskrender::SpoolFilePaths paths = teskrender::SpoolFilePathsOf(row.property);
+        const teskrender::SpoolFilePaths paths = teskrender::SpoolFilePathsOf(row.property, L"P:/job");
         EXPECT_EQ(paths.xps, row.xps);
         EXPECT_EQ(paths.bmp, row.bmp);
     }
