@@ -4,6 +4,7 @@
 
 // System headers last: their macros must not reach the platform's declarations.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -133,6 +134,33 @@ extern "C"
             return FALSE;
         }
         return ::unlink(native.c_str()) == 0 ? TRUE : FailWithErrno();
+    }
+
+    BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
+    {
+        std::string from;
+        std::string to;
+        if (!NativeOrFail(existingFileName, from) || !NativeOrFail(newFileName, to))
+        {
+            return FALSE;
+        }
+        if (flags & ~MOVEFILE_REPLACE_EXISTING)
+        {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return FALSE;
+        }
+        // Without the flag an existing file keeps its name: the move fails, as the platform's does.
+        const unsigned int mode = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), mode) != 0)
+        {
+            if (errno == EEXIST)
+            {
+                SetLastError(ERROR_ALREADY_EXISTS);
+                return FALSE;
+            }
+            return FailWithErrno();
+        }
+        return TRUE;
     }
 
     BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES*)

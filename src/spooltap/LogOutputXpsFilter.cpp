@@ -37,15 +37,22 @@ class File
 {
 public:
     File() = default;
-    File(std::wstring name, HANDLE handle) : m_name(std::move(name)), m_handle(handle) {}
+    File(std::wstring name, HANDLE handle, std::wstring keptName = {})
+        : m_name(std::move(name)), m_keptName(std::move(keptName)), m_handle(handle)
+    {
+    }
     File(File&& other) noexcept
-        : m_name(std::move(other.m_name)), m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
+        : m_name(std::move(other.m_name)),
+          m_keptName(std::move(other.m_keptName)),
+          m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
     {
     }
     File& operator=(File&&) = delete;
     ~File() { Close(); }
 
     const std::wstring& Name() const { return m_name; }
+    // The name the file takes once the job is done, when it is not its own yet.
+    const std::wstring& KeptName() const { return m_keptName; }
 
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_handle; }
@@ -63,6 +70,7 @@ public:
 
 private:
     std::wstring m_name;
+    std::wstring m_keptName;
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
@@ -227,15 +235,21 @@ File CreateSpoolFile(const boost::wformat& configured)
     {
         case 0:
         {
-            // One name for every job, each overwriting the last copy.
+            // One name for every job, each replacing the last copy. Jobs side by side must not write into one
+            // file, so the job's bytes go to a new file beside the name, which takes the name at the end.
             const std::wstring name = Expanded(pattern);
             CreateParentFolders(name);
-            const HANDLE handle = Open(name, CREATE_ALWAYS);
+            const std::size_t slash = name.find_last_of(L"\\/");
+            const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : name.substr(0, slash + 1);
+            wchar_t own[MAX_PATH] = {};
+            const HANDLE handle = GetTempFileNameW(folder.c_str(), kTemporaryPrefix, 0, own) != 0
+                                      ? Open(own, TRUNCATE_EXISTING)
+                                      : INVALID_HANDLE_VALUE;
             if (handle == INVALID_HANDLE_VALUE)
             {
                 FailOnFile("cannot create the spool file", name);
             }
-            return {name, handle};
+            return {own, handle, name};
         }
         case 1:
             return CreateNumberedCopy(pattern);
@@ -331,24 +345,34 @@ void LogOutputXpsFilter::Run()
     }
     catch (...)
     {
-        // A job that ends early, by a failure or a signal, keeps no temporary copy. Cleanup cannot be relied on
-        // for it: on a signal it may come before the copy has a name, or before the name is published.
-        if (!KeepsCopy())
+        // A job that ends early, by a failure or a signal, keeps no temporary copy, nor replaces the last job's
+        // copy. Cleanup cannot be relied on for it: on a signal it may come before the copy has a name, or
+        // before the name is published.
+        if (!KeepsCopy() || !spool.KeptName().empty())
         {
             DeleteFileW(spool.Name().c_str());
         }
         throw;
     }
+    std::lock_guard lock(m_spoolFileMutex);
+    m_keptName = spool.KeptName();
 }
 
 void LogOutputXpsFilter::Cleanup()
 {
+    std::lock_guard lock(m_spoolFileMutex);
     if (KeepsCopy())
     {
-        return;  // a kept copy
+        // A kept copy; one that every job writes takes its name now that the later filters are done with the
+        // job's own file, the last job to end holding it.
+        if (!m_keptName.empty())
+        {
+            MoveFileExW(m_spoolFile.c_str(), m_keptName.c_str(), MOVEFILE_REPLACE_EXISTING);
+            m_keptName.clear();
+        }
+        return;
     }
     // The name Run chose, not the property: the property bag may fail to answer, and the copy must go anyway.
-    std::lock_guard lock(m_spoolFileMutex);
     if (!m_spoolFile.empty())
     {
         DeleteFileW(m_spoolFile.c_str());

@@ -28,6 +28,7 @@ private:
     base::utility::ModuleLock m_moduleLock;
     std::mutex m_spoolFileMutex;  // Cleanup may come on another thread while Run still works
     std::wstring m_spoolFile;     // the copy's name, once Run has chosen it
+    std::wstring m_keptName;      // the name that a finished copy takes at Cleanup, for a pattern without a number
 };
 
 }  // namespace spooltap

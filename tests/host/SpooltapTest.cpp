@@ -81,19 +81,11 @@ TEST(Spooltap, KeepsANumberedCopyWhenThePatternAsks)
     EXPECT_EQ(ReadFile(folder / "out"), "the job's bytes");
 }
 
-TEST(Spooltap, JobsSideBySideKeepTheirOwnBytesAndCopies)
+// Four jobs at once, each with bytes of its own.
+std::vector<std::string> SpoolSideBySide(const fs::path& driver, const fs::path& temporary)
 {
-    const fs::path driver = DriverWith("[Debug]\nLogOutput=c:\\temp\\log%d.xps\n");
-    const fs::path folder = FreshFolder("jobs");
-    const fs::path temporary = FreshFolder("tmp");
-    const fs::path copies = temporary / ("tesk-drives-" + std::to_string(::getuid())) / "c" / "temp";
-    // A copy an earlier job kept: the next job takes the next number, as the counter of one long-lived process
-    // would have given it.
-    fs::create_directories(copies);
-    fs::permissions(copies.parent_path().parent_path(), fs::perms::owner_all);
-    WriteFile(copies / "log1.xps", "an earlier job");
-
     constexpr int kJobs = 4;
+    const fs::path folder = FreshFolder("jobs");
     std::vector<std::string> inputs;
     for (int job = 0; job < kJobs; ++job)
     {
@@ -119,16 +111,46 @@ TEST(Spooltap, JobsSideBySideKeepTheirOwnBytesAndCopies)
             run.join();
         }
     }
-    std::vector<std::string> kept;
     for (int job = 0; job < kJobs; ++job)
     {
         EXPECT_EQ(results[job].status, 0) << results[job].errors;
         EXPECT_TRUE(ReadFile(folder / ("out" + std::to_string(job))) == inputs[job]) << "job " << job;
+    }
+    return inputs;
+}
+
+TEST(Spooltap, JobsSideBySideKeepTheirOwnBytesAndCopies)
+{
+    const fs::path temporary = FreshFolder("tmp");
+    const fs::path copies = temporary / ("tesk-drives-" + std::to_string(::getuid())) / "c" / "temp";
+    // A copy an earlier job kept: the next job takes the next number, as the counter of one long-lived process
+    // would have given it.
+    fs::create_directories(copies);
+    fs::permissions(copies.parent_path().parent_path(), fs::perms::owner_all);
+    WriteFile(copies / "log1.xps", "an earlier job");
+
+    const std::vector<std::string> inputs =
+        SpoolSideBySide(DriverWith("[Debug]\nLogOutput=c:\\temp\\log%d.xps\n"), temporary);
+    std::vector<std::string> kept;
+    for (std::size_t job = 0; job < inputs.size(); ++job)
+    {
         kept.push_back(ReadFile(copies / ("log" + std::to_string(job + 2) + ".xps")));
     }
     EXPECT_EQ(ReadFile(copies / "log1.xps"), "an earlier job");
     std::sort(kept.begin(), kept.end());
     EXPECT_TRUE(kept == inputs) << "every job keeps its own copy";
+}
+
+TEST(Spooltap, JobsSideBySideOfOneCopyNameLeaveOneWholeCopy)
+{
+    const fs::path temporary = FreshFolder("tmp");
+    const fs::path copies = temporary / ("tesk-drives-" + std::to_string(::getuid())) / "c" / "temp";
+    const std::vector<std::string> inputs =
+        SpoolSideBySide(DriverWith("[Debug]\nLogOutput=c:\\temp\\job.xps\n"), temporary);
+    // One job's copy, whole: the last to end.
+    const std::string copy = ReadFile(copies / "job.xps");
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), copy), inputs.end());
+    EXPECT_EQ(FileNames({copies}), std::vector<std::string>{"job.xps"});
 }
 
 TEST(Spooltap, RefusesAtOnceAPatternThatExpandsPastAPath)
