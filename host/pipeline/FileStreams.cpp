@@ -248,7 +248,7 @@ int OpenStraight(const std::string& path, const std::atomic<bool>& cancelled)
         }
         if (cancelled)
         {
-            FailOn(path, "cannot write", ECANCELED);
+            throw std::runtime_error("cancelled");  // what a cancelled job reports, whatever it waited for
         }
         ::poll(nullptr, 0, kPollMilliseconds);
     }

@@ -164,8 +164,8 @@ TEST_F(JobEnding, ASignalWhileEveryFilterWorksCancelsTheJob)
     }
 }
 
-// Opens a FIFO's writing end once the job is over, or after a long while if it never ends: a job stuck in open for
-// a writer is then let go, so that the test fails instead of hanging.
+// Opens both ends of a FIFO once the job is over, or after a long while if it never ends: a job stuck in open for
+// a writer or a reader is then let go, so that the test fails instead of hanging.
 class FifoRelease
 {
 public:
@@ -177,10 +177,14 @@ public:
                   {
                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
                   }
+                  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
                   const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (writer >= 0)
+                  for (const int end : {reader, writer})
                   {
-                      ::close(writer);
+                      if (end >= 0)
+                      {
+                          ::close(end);
+                      }
                   }
               })
     {
@@ -196,18 +200,19 @@ private:
     std::thread m_thread;
 };
 
-TEST_F(JobEnding, ASignalEndsAJobWaitingForAFifoWriter)
+TEST_F(JobEnding, ASignalEndsAJobWaitingForAFifosOtherEnd)
 {
     const fs::path fifos = FreshFolder("fifos");
-    const fs::path fifo = fifos / "nobody-writes";
+    const fs::path fifo = fifos / "nobody-at-the-other-end";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::string> kJobs[] = {
         {fifo.string(), "-o", (m_folder / "out").string()},
         {"--ticket", fifo.string(), m_input.string(), "-o", (m_folder / "out").string()},
+        {m_input.string(), "-o", fifo.string()},
     };
     for (const std::vector<std::string>& arguments : kJobs)
     {
-        SCOPED_TRACE(arguments.front());
+        SCOPED_TRACE(arguments.front() + " -o " + arguments.back());
         RunOptions options(arguments);
         options.signalAfterMilliseconds = 300;
         const FifoRelease release(fifo);
