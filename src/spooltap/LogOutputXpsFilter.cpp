@@ -36,7 +36,6 @@ std::wstring LiteralText(boost::wformat pattern)
 class File
 {
 public:
-    File() = default;
     File(std::wstring name, HANDLE handle, std::wstring keptName = {})
         : m_name(std::move(name)), m_keptName(std::move(keptName)), m_handle(handle)
     {
@@ -152,19 +151,8 @@ bool FieldsFitAPath(boost::wformat pattern)
     base::exception::Fail<std::runtime_error>("LogOutput pattern expands past the 259 characters of a path.");
 }
 
-std::wstring Expanded(boost::wformat pattern)
+std::wstring FittingName(std::wstring name)
 {
-    std::wstring name = LiteralText(pattern);
-    if (name.size() >= MAX_PATH)
-    {
-        FailOnLongName();
-    }
-    return name;
-}
-
-std::wstring Expanded(boost::wformat pattern, int number)
-{
-    std::wstring name = (pattern % number).str();
     if (name.size() >= MAX_PATH)
     {
         FailOnLongName();
@@ -187,7 +175,7 @@ File CreateNumberedCopy(const boost::wformat& pattern)
     std::set<std::wstring> taken;
     for (;;)
     {
-        const std::wstring name = Expanded(pattern, ++g_jobNumber);
+        const std::wstring name = FittingName((boost::wformat(pattern) % ++g_jobNumber).str());
         if (!taken.insert(name).second)
         {
             SetLastError(ERROR_FILE_EXISTS);
@@ -214,7 +202,7 @@ File CreateSpoolFile(const boost::wformat& configured)
         FailOnLongName();
     }
     boost::wformat pattern = configured;
-    if (Expanded(pattern).empty())
+    if (FittingName(LiteralText(pattern)).empty())
     {
         wchar_t folder[MAX_PATH] = {};
         wchar_t name[MAX_PATH] = {};
@@ -237,7 +225,7 @@ File CreateSpoolFile(const boost::wformat& configured)
         {
             // One name for every job, each replacing the last copy. Jobs side by side must not write into one
             // file, so the job's bytes go to a new file beside the name, which takes the name at the end.
-            const std::wstring name = Expanded(pattern);
+            const std::wstring name = FittingName(LiteralText(pattern));
             CreateParentFolders(name);
             const std::size_t slash = name.find_last_of(L"\\/");
             const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : name.substr(0, slash + 1);
