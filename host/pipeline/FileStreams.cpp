@@ -233,7 +233,7 @@ std::string FinalTarget(const std::string& path)
 
 // A FIFO waits for its reader in short steps, so that a signal ends the wait; neither it nor a device ever
 // blocks a write for longer than one step.
-int OpenStraight(const std::string& path, const std::atomic<bool>& cancelled)
+int OpenStraight(const std::string& path, bool fifo, const std::atomic<bool>& cancelled)
 {
     for (;;)
     {
@@ -242,7 +242,8 @@ int OpenStraight(const std::string& path, const std::atomic<bool>& cancelled)
         {
             return descriptor;
         }
-        if (errno != ENXIO && errno != EINTR)
+        // ENXIO: a FIFO without a reader yet (a socket, which cannot be opened, gives it too).
+        if ((errno != ENXIO || !fifo) && errno != EINTR)
         {
             FailOn(path, "cannot write", errno);
         }
@@ -303,7 +304,7 @@ OutputFile::OutputFile(const std::string& path, const std::atomic<bool>& cancell
     else if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
     {
         // A FIFO or a device is written straight: replaced by a file, it would be gone for whoever reads it.
-        m_descriptor = OpenStraight(path, cancelled);
+        m_descriptor = OpenStraight(path, S_ISFIFO(status.st_mode), cancelled);
     }
     else
     {
