@@ -69,6 +69,16 @@ void Require(bool condition, HRESULT hr, const char* message)
     }
 }
 
+// A delta comes from outside the driver: a part's own ticket, or one a user lays over the job's.
+tesklayer::printticket::Document ParseDeltaTicket(IStream* stream)
+{
+    using namespace tesklayer::printticket;
+    Document delta = ParsePrintTicket(ReadWholeStream(stream, E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket"),
+                                      E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket");
+    RequireTicketWithinLimit(delta.get(), E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket");
+    return delta;
+}
+
 void SetMessage(BSTR* message, const std::string& text)
 {
     if (message)
@@ -193,9 +203,7 @@ extern "C"
                            }
                            else
                            {
-                               const Document delta = ParsePrintTicket(
-                                   ReadWholeStream(pDeltaTicket, E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket"),
-                                   E_DELTA_PRINTTICKET_FORMAT, "The delta print ticket");
+                               const Document delta = ParseDeltaTicket(pDeltaTicket);
                                merged = MergeTickets(base.get(), delta.get(), scope);
                            }
                            bool changed = false;

@@ -103,6 +103,20 @@ void RemoveLayoutText(xmlNode* element)
     }
 }
 
+// Elements of the subtree, the element itself included; counting stops once past `limit`.
+std::size_t CountElements(const xmlNode* element, std::size_t limit)
+{
+    std::size_t count = 1;
+    for (const xmlNode* child = element->children; child && count <= limit; child = child->next)
+    {
+        if (child->type == XML_ELEMENT_NODE)
+        {
+            count += CountElements(child, limit - count);
+        }
+    }
+    return count;
+}
+
 bool IsEntry(const xmlNode* node)
 {
     return IsElement(node, kFrameworkNamespace, "Feature") || IsElement(node, kFrameworkNamespace, "ParameterInit") ||
@@ -194,6 +208,14 @@ Document ParsePrintTicket(std::string_view bytes, HRESULT failure, const std::st
         child = next;
     }
     return document;
+}
+
+void RequireTicketWithinLimit(xmlDoc* ticket, HRESULT failure, const std::string& what)
+{
+    if (CountElements(xmlDocGetRootElement(ticket), kMaxTicketElements) > kMaxTicketElements)
+    {
+        throw ApiFailure(failure, what + " has more than " + std::to_string(kMaxTicketElements) + " elements.");
+    }
 }
 
 std::string Serialize(xmlDoc* document)

@@ -2,6 +2,7 @@
 // DTD is refused, nothing is fetched, and white space between elements makes no nodes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,15 @@ Document ParseDocument(std::string_view bytes, HRESULT failure, const std::strin
 // Parses a ticket and checks that it is one: the root psf:PrintTicket with version="1", whose children are the
 // entries psf:Feature, psf:ParameterInit and psf:Property, each with a name.
 Document ParsePrintTicket(std::string_view bytes, HRESULT failure, const std::string& what);
+
+// The elements of a ticket laid over another, its root included. A printer's whole set of settings takes a few
+// hundred; every reader of a ticket walks all of it for each feature it looks up, in every filter and for every
+// page, so one far larger would cost minutes and gigabytes. The base of a merge is the level above, which the
+// deltas of the levels above have built, or the driver's own: it is bounded through them.
+inline constexpr std::size_t kMaxTicketElements = 4096;
+
+// Refuses a ticket of more than kMaxTicketElements elements: an ApiFailure with `failure`.
+void RequireTicketWithinLimit(xmlDoc* ticket, HRESULT failure, const std::string& what);
 
 // The document as UTF-8 text with its XML declaration.
 std::string Serialize(xmlDoc* document);

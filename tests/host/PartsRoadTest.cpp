@@ -285,6 +285,68 @@ TEST_F(PartsRoad, ATicketPastItsLimitIsRefusedWhileItIsRead)
     EXPECT_FALSE(fs::exists(m_folder / "out.xps"));
 }
 
+// A ticket of the given count of features, each with one option: twice as many elements, and its root.
+std::string TicketOfFeatures(int features)
+{
+    std::string entries;
+    for (int i = 0; i < features; ++i)
+    {
+        const std::string n = std::to_string(i);
+        entries +=
+            "<psf:Feature name=\"psk:Feature" + n + "\"><psf:Option name=\"psk:Option" + n + "\"/></psf:Feature>";
+    }
+    const std::string one = Ticket("psk:JobInputBin", "psk:Tray2");
+    const std::size_t end = one.rfind("</psf:PrintTicket>");
+    return one.substr(0, end) + entries + one.substr(end);
+}
+
+TEST_F(PartsRoad, ATicketOfMoreElementsThanAnyPrinterTakesIsRefused)
+{
+    // Each reader of a ticket walks all of it for every feature it looks up, on every page: 100,000 features took
+    // a minute and gigabytes. A ticket laid over another takes 4,096 elements at the most: the root, Tray2's two,
+    // and two for each feature.
+    const std::string atLimit = TicketOfFeatures(2046);
+    const std::string pastLimit = TicketOfFeatures(2047);
+    const std::string refused = "has more than 4096 elements.\n";
+    for (const bool inPackage : {false, true})
+    {
+        for (const std::string* ticket : {&atLimit, &pastLimit})
+        {
+            std::vector<ZipEntry> entries = ShapesPackage({1});
+            std::vector<std::string> extra;
+            if (inPackage)
+            {
+                for (ZipEntry& entry : entries)
+                {
+                    if (entry.name == "Metadata/Job_PT.xml")
+                    {
+                        entry.bytes = *ticket;
+                    }
+                }
+            }
+            else
+            {
+                WriteFile(m_folder / "dialog.xml", *ticket);
+                extra = {"--ticket", (m_folder / "dialog.xml").string()};
+            }
+            WriteZip(m_folder / "in.xps", entries);
+            fs::remove(m_folder / "out.xps");
+            const Printed printed = Print("passthrough", m_folder / "in.xps", m_folder / "out.xps", extra);
+            const std::string what = std::string(inPackage ? "the job's own" : "--ticket") +
+                                     (ticket == &atLimit ? " at the limit" : " past the limit");
+            if (ticket == &atLimit)
+            {
+                EXPECT_EQ(printed.run.status, 0) << what << ": " << printed.run.errors;
+                continue;
+            }
+            EXPECT_EQ(printed.run.status, 1) << what;
+            EXPECT_TRUE(printed.run.errors.ends_with(refused)) << what << ": " << printed.run.errors;
+            EXPECT_EQ(std::count(printed.run.errors.begin(), printed.run.errors.end(), '\n'), 1) << what;
+            EXPECT_FALSE(fs::exists(m_folder / "out.xps")) << what;
+        }
+    }
+}
+
 // Makes an entry's header claim another inflated size, in its local header and in the central directory alike.
 void DeclareSize(const fs::path& package, const std::string& name, std::uint32_t size)
 {
