@@ -2,6 +2,7 @@
 #include "xps/XmlText.h"
 
 #include "render/MarkupGuard.h"
+#include "render/PagePictures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -335,6 +336,7 @@ std::unique_ptr<PageDrawing::State> NewState(const DrawingOptions& options)
 void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& options)
 {
     fz_context* ctx = state.ctx;
+    std::string refused;
     state.Call(DrawingFault::Markup,
                [&]
                {
@@ -343,9 +345,13 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
                        fz_throw(ctx, FZ_ERROR_GENERIC, "the package has no page %d", pageIndex + 1);
                    }
                    state.page = fz_load_page(ctx, state.document, pageIndex);
-                   state.list = fz_new_display_list_from_page(ctx, state.page);
+                   state.list = RecordPage(ctx, state.page, refused);
                });
     state.CheckWarnings();
+    if (!refused.empty())
+    {
+        throw DrawingError(DrawingFault::PictureTooLarge, refused);
+    }
 
     const float scale = options.dpi / kPointsPerInch;
     state.ctm = fz_scale(scale, scale);

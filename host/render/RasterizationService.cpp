@@ -37,6 +37,8 @@ HRESULT HresultOf(DrawingFault fault)
             return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
         case DrawingFault::BadImage:
             return WINCODEC_ERR_BADIMAGE;
+        case DrawingFault::PictureTooLarge:
+            return WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
         case DrawingFault::NoMemory:
             return E_OUTOFMEMORY;
         case DrawingFault::Drawing:

@@ -1,11 +1,13 @@
 // Input that no printer could print is refused through the whole chain with one clear line: markup nested past any
-// reason, a page with no size or an absurd one, a font or an image that is missing or cannot be decoded.
+// reason, a page with no size or an absurd one, a font or an image that is missing or cannot be decoded, pictures
+// that would take more memory than any page needs. A large picture that is fine prints within what it needs.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "Run.h"
 #include "TestPackages.h"
+#include "TestPictures.h"
 
 namespace
 {
@@ -81,6 +83,24 @@ std::string Square(const std::string& fill)
     return "<Path Data=\"M 10,10 L 110,10 110,110 10,110 Z\"" + fill + "</Path>";
 }
 
+// A page that shows the picture of that part name, and the package of it; the package knows JPEG and PNG.
+std::vector<ZipEntry> PicturePage(const std::string& name, const std::string& picture)
+{
+    const std::string markup = Square("><Path.Fill><ImageBrush ImageSource=\"/" + name +
+                                      "\" Viewbox=\"0,0,10,10\" ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" "
+                                      "ViewportUnits=\"Absolute\"/></Path.Fill>");
+    std::vector<ZipEntry> entries = OnePage(Page("400", "300", markup), {{name, picture}});
+    for (ZipEntry& entry : entries)
+    {
+        if (entry.name == "[Content_Types].xml")
+        {
+            entry.bytes.insert(entry.bytes.rfind("</Types>"),
+                               "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>");
+        }
+    }
+    return entries;
+}
+
 TEST(BadInput, IsRefusedWithOneClearLine)
 {
     constexpr int kDepth = 100'000;
@@ -100,6 +120,7 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         "><Path.Fill><ImageBrush ImageSource=\"/Resources/Images/broken.png\" Viewbox=\"0,0,10,10\" "
         "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill>");
     const std::string named = Page("400", "300", "<Canvas Name=\"@\"/>");
+    const std::string jpeg = Jpeg(640, 480);
     const std::string halfSurrogatePage = "\xFF\xFE" + Utf16(named.substr(0, named.find('@'))) +
                                           std::string("\x00\xD8", 2) + Utf16(named.substr(named.find('@') + 1));
     const struct
@@ -108,6 +129,7 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         std::vector<ZipEntry> package;
         const char* cause;              // what the line must say
         const char* filters = nullptr;  // the chain, when not the default
+        bool fallback = false;          // on the road without the rasterization service
     } kCases[] = {
         {"nested 100,000 deep", OnePage(Page("400", "300", deep)), "nests too deep"},
         {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
@@ -116,6 +138,14 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"an undecodable image",
          OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"}}),
          "image"},
+        // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
+        {"a PNG that claims 20,000 x 20,000 pixels", PicturePage("Resources/Images/huge.png", Png(20000, 20000, 16)),
+         "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
+        {"a PNG that claims 20,000 x 20,000 pixels, to the rasteriser program",
+         PicturePage("Resources/Images/huge.png", Png(20000, 20000, 16)), "XpsToRaster failed", nullptr, true},
+        {"a JPEG that claims 65,500 x 65,500 pixels",
+         PicturePage("Resources/Images/huge.jpg", WithJpegSize(jpeg, 65500, 65500)),
+         "a picture of 65500 x 65500 pixels takes the page's pictures past 1024 MiB when decoded"},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",
          WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
@@ -132,7 +162,7 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          "/FixedDocumentSequence.fdseq: not well-formed XML"},
     };
     const fs::path folder = FreshFolder("jobs");
-    for (const auto& [name, package, cause, filters] : kCases)
+    for (const auto& [name, package, cause, filters, fallback] : kCases)
     {
         SCOPED_TRACE(name);
         WriteZip(folder / "in.xps", package);
@@ -142,7 +172,13 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {
             options.arguments.insert(options.arguments.begin(), {"--filters", filters});
         }
+        if (fallback)
+        {
+            options.arguments.insert(options.arguments.begin(), "--fallback");
+        }
         options.environment = {"TMPDIR=" + folder.string()};
+        // A job that would decode what its pictures claim fails for want of memory instead, with another line.
+        options.addressSpaceLimit = 4L << 30;
         const RunResult result = RunTeskprint(options);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
         EXPECT_EQ(result.status, 1);
@@ -150,6 +186,32 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         EXPECT_NE(result.errors.find(cause), std::string::npos) << result.errors;
         EXPECT_FALSE(fs::exists(folder / "out"));
     }
+}
+
+// A picture is decoded once for the page, not by every thread for every strip it draws.
+TEST(BadInput, LargePictureIsDecodedOnce)
+{
+    constexpr std::uint32_t kWidth = 6000;
+    constexpr std::uint32_t kHeight = 8500;
+    constexpr long kDecodedBytes = long{kWidth} * kHeight * 3;
+    // Over the whole A4 page, which at 600 dpi is about as many pixels as the picture has.
+    const std::string page =
+        "<FixedPage xmlns=\"" + kXps +
+        "\" Width=\"793.76\" Height=\"1122.56\" xml:lang=\"en\"><Path Data=\"M 0,0 L 793.76,0 793.76,1122.56 0,1122.56 "
+        "Z\">"
+        "<Path.Fill><ImageBrush ImageSource=\"/Resources/Images/large.png\" Viewbox=\"0,0,6000,8500\" "
+        "ViewboxUnits=\"Absolute\" Viewport=\"0,0,793.76,1122.56\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>"
+        "</FixedPage>";
+    const fs::path folder = FreshFolder("large-picture");
+    WriteZip(folder / "in.xps", OnePage(page, {{"Resources/Images/large.png", Png(kWidth, kHeight, kHeight)}}));
+    RunOptions options({(folder / "in.xps").string(), "-o", (folder / "out.prn").string()});
+    options.environment = {"TMPDIR=" + folder.string()};
+    const RunResult result = RunTeskprint(options);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    // The decoded picture, its pixels once more in the page's colours while they are made, and the bands; each
+    // thread's own decoding took four times as much.
+    EXPECT_LT(result.peakKilobytes * 1024, 2 * kDecodedBytes + (192L << 20));
 }
 
 }  // namespace

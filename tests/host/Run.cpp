@@ -71,6 +71,8 @@ RunResult RunTeskprint(const RunOptions& options)
         output = pipeEnds[1];
     }
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+    const rlimit addressSpace{static_cast<rlim_t>(options.addressSpaceLimit),
+                              static_cast<rlim_t>(options.addressSpaceLimit)};
     RunResult result;
     const pid_t child = ::fork();
     if (child == 0)
@@ -91,6 +93,10 @@ RunResult RunTeskprint(const RunOptions& options)
         if (options.fileSizeLimit > 0)
         {
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.addressSpaceLimit > 0)
+        {
+            ::setrlimit(RLIMIT_AS, &addressSpace);
         }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

@@ -1,0 +1,286 @@
+#include "render/PagePictures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include <mupdf/fitz.h>
+
+namespace host::render
+{
+namespace
+{
+
+// MuPDF asks for a picture halved up to this many times (a log 2 factor); each factor is decoded once.
+constexpr int kSubsamplingFactors = 8;
+
+// The pixels of one picture, one decoding for each factor asked for; shared by the threads that draw the page.
+struct Decodings
+{
+    std::mutex mutex;
+    fz_pixmap* pixmaps[kSubsamplingFactors] = {};
+    // Read by MuPDF's cache under its own lock, which a decoding thread may be waiting for while it holds ours.
+    std::atomic<std::size_t> bytes{0};
+};
+
+// A picture that stands for the one the page names: MuPDF's own image type, derived as MuPDF derives its own.
+struct SharedPicture
+{
+    fz_image base;  // first, so that MuPDF can take the picture for an image
+    fz_image* source;
+    Decodings* decodings;
+};
+
+// The pixels in the colours of the pages drawn, in place of the decoded ones (whose reference it takes). MuPDF
+// would change the colours of the whole picture for every strip that shows part of it, on every thread; the
+// change is the one it makes, made once.
+fz_pixmap* InDrawingColours(fz_context* ctx, fz_pixmap* decoded)
+{
+    constexpr int kKeepAlpha = 1;
+    fz_pixmap* converted = nullptr;
+    fz_var(converted);
+    fz_try(ctx)
+    {
+        converted =
+            fz_convert_pixmap(ctx, decoded, fz_device_bgr(ctx), nullptr, nullptr, fz_default_color_params, kKeepAlpha);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, decoded);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return converted;
+}
+
+fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h, int* l2factor)
+{
+    auto* picture = reinterpret_cast<SharedPicture*>(image);
+    Decodings& decodings = *picture->decodings;
+    const int factor = std::clamp(*l2factor, 0, kSubsamplingFactors - 1);
+    fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
+    decodings.mutex.lock();
+    fz_try(ctx)
+    {
+        pixmap = decodings.pixmaps[factor];
+        if (!pixmap)
+        {
+            // Decoded whole, at the size MuPDF wants the whole picture, halved as it would halve it.
+            fz_matrix whole = fz_scale(float(w), float(h));
+            pixmap = fz_get_pixmap_from_image(ctx, picture->source, nullptr, &whole, nullptr, nullptr);
+            if (picture->base.colorspace != picture->source->colorspace)
+            {
+                pixmap = InDrawingColours(ctx, pixmap);
+            }
+            decodings.pixmaps[factor] = pixmap;
+            decodings.bytes += std::size_t(fz_pixmap_stride(ctx, pixmap)) * std::size_t(fz_pixmap_height(ctx, pixmap));
+        }
+        fz_keep_pixmap(ctx, pixmap);
+    }
+    fz_always(ctx)
+    {
+        decodings.mutex.unlock();
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    // The pixels are the whole picture, already halved: MuPDF has nothing left to do to them, and must not, since
+    // the other threads draw from them too.
+    *l2factor = 0;
+    if (subarea)
+    {
+        *subarea = fz_irect{0, 0, image->w, image->h};
+    }
+    return pixmap;
+}
+
+std::size_t SharedSize(fz_context*, fz_image* image)
+{
+    return sizeof(SharedPicture) + reinterpret_cast<SharedPicture*>(image)->decodings->bytes.load();
+}
+
+void DropShared(fz_context* ctx, fz_image* image)
+{
+    auto* picture = reinterpret_cast<SharedPicture*>(image);
+    if (picture->decodings)
+    {
+        for (fz_pixmap* pixmap : picture->decodings->pixmaps)
+        {
+            fz_drop_pixmap(ctx, pixmap);
+        }
+        delete picture->decodings;
+    }
+    fz_drop_image(ctx, picture->source);
+}
+
+fz_image* NewShared(fz_context* ctx, fz_image* source)
+{
+    auto* decodings = new (std::nothrow) Decodings;
+    if (!decodings)
+    {
+        fz_throw(ctx, FZ_ERROR_MEMORY, "cannot share a picture");
+    }
+    // A picture in colours is shared in the colours that the pages are drawn in (a mask has none).
+    fz_colorspace* colours = source->colorspace && !source->imagemask ? fz_device_bgr(ctx) : source->colorspace;
+    SharedPicture* picture = nullptr;
+    fz_try(ctx)
+    {
+        // No decode array and no colour key: the source applies its own as it decodes.
+        picture = reinterpret_cast<SharedPicture*>(
+            fz_new_image_of_size(ctx, source->w, source->h, source->bpc, colours, source->xres, source->yres,
+                                 source->interpolate, source->imagemask, nullptr, nullptr, source->mask,
+                                 sizeof(SharedPicture), &DecodeShared, &SharedSize, &DropShared));
+    }
+    fz_catch(ctx)
+    {
+        delete decodings;
+        fz_rethrow(ctx);
+    }
+    picture->source = fz_keep_image(ctx, source);
+    picture->decodings = decodings;
+    return &picture->base;
+}
+
+// What the recording of one page knows: the list device's own picture calls, and the pictures shared so far.
+struct Recording
+{
+    using FillImage = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params);
+    using FillImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
+                                   fz_color_params);
+    using ClipImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_rect);
+
+    FillImage fillImage = nullptr;
+    FillImageMask fillImageMask = nullptr;
+    ClipImageMask clipImageMask = nullptr;
+    std::vector<std::pair<fz_image*, fz_image*>> shared;  // source, and the picture that stands for it
+    std::uint64_t decodedBytes = 0;
+    std::string* refused = nullptr;
+};
+
+// The page is recorded on one thread at a time; the list device's calls find their recording here.
+thread_local Recording* t_recording = nullptr;
+
+// The picture to record in place of the source; the source itself when it needs no decoding (it holds its pixels
+// already) or when the page is refused.
+fz_image* PictureFor(fz_context* ctx, fz_image* source)
+{
+    Recording& recording = *t_recording;
+    if (!fz_compressed_image_buffer(ctx, source) || !recording.refused->empty())
+    {
+        return source;
+    }
+    for (const auto& [known, picture] : recording.shared)
+    {
+        if (known == source)
+        {
+            return picture;
+        }
+    }
+    const int components = source->colorspace ? fz_colorspace_n(ctx, source->colorspace) : 1;
+    recording.decodedBytes += std::uint64_t(source->w) * std::uint64_t(source->h) * std::uint64_t(components + 1);
+    if (recording.decodedBytes > kMaxPageImageBytes)
+    {
+        char cause[160];
+        std::snprintf(cause, sizeof cause,
+                      "a picture of %d x %d pixels takes the page's pictures past %llu MiB when decoded", source->w,
+                      source->h, static_cast<unsigned long long>(kMaxPageImageBytes >> 20));
+        bool kept = true;
+        try
+        {
+            recording.refused->assign(cause);
+        }
+        catch (...)
+        {
+            kept = false;
+        }
+        if (!kept)
+        {
+            fz_throw(ctx, FZ_ERROR_MEMORY, "%s", cause);
+        }
+        return source;
+    }
+    fz_image* picture = NewShared(ctx, source);
+    bool kept = true;
+    try
+    {
+        recording.shared.emplace_back(source, picture);
+    }
+    catch (...)
+    {
+        kept = false;
+    }
+    if (!kept)
+    {
+        fz_drop_image(ctx, picture);
+        fz_throw(ctx, FZ_ERROR_MEMORY, "cannot share a picture");
+    }
+    return picture;
+}
+
+void RecordFillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
+                     fz_color_params params)
+{
+    t_recording->fillImage(ctx, device, PictureFor(ctx, image), ctm, alpha, params);
+}
+
+void RecordFillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+                         const float* color, float alpha, fz_color_params params)
+{
+    t_recording->fillImageMask(ctx, device, PictureFor(ctx, image), ctm, space, color, alpha, params);
+}
+
+void RecordClipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_rect scissor)
+{
+    t_recording->clipImageMask(ctx, device, PictureFor(ctx, image), ctm, scissor);
+}
+
+}  // namespace
+
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused)
+{
+    Recording recording;
+    recording.refused = &refused;
+    fz_display_list* list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+    fz_device* device = nullptr;
+    fz_var(device);
+    fz_try(ctx)
+    {
+        device = fz_new_list_device(ctx, list);
+        recording.fillImage = device->fill_image;
+        recording.fillImageMask = device->fill_image_mask;
+        recording.clipImageMask = device->clip_image_mask;
+        device->fill_image = &RecordFillImage;
+        device->fill_image_mask = &RecordFillImageMask;
+        device->clip_image_mask = &RecordClipImageMask;
+        t_recording = &recording;
+        fz_run_page(ctx, page, device, fz_identity, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        t_recording = nullptr;
+        fz_drop_device(ctx, device);
+        // The list holds the pictures it recorded.
+        for (const auto& shared : recording.shared)
+        {
+            fz_drop_image(ctx, shared.second);
+        }
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_display_list(ctx, list);
+        fz_rethrow(ctx);
+    }
+    return list;
+}
+
+}  // namespace host::render
+

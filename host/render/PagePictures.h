@@ -1,0 +1,29 @@
+// The pictures of a page, decoded once for all the threads that draw it, and weighed before any is decoded.
+//
+// MuPDF decodes a picture when it draws it, for every strip and on every thread, and keeps a decoded picture only
+// while its cache has room; a large picture was decoded over and over, by several threads at once. So the page
+// is recorded with every picture in place of the one the page names: the first strip that needs it decodes it,
+// the others wait for that and take the same pixels, which stay until the page is done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct fz_context;
+struct fz_page;
+struct fz_display_list;
+
+namespace host::render
+{
+
+// The pictures of one page together, decoded, in bytes: width x height x (components + alpha) of each picture,
+// as its header declares it, a picture that the page names several times counted once. A page past it is
+// refused before anything is decoded.
+constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
+
+// Records the page into a new display list, its pictures shared as above. MuPDF's errors are thrown as MuPDF
+// throws them. A page whose pictures pass kMaxPageImageBytes is recorded all the same, and `refused` then
+// names the picture that passed it; the list must not be drawn.
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused);
+
+}  // namespace host::render
