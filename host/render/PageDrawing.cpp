@@ -59,6 +59,10 @@ constexpr struct
     {"cannot find all pieces for part", DrawingFault::MissingPart},
     {"Ignoring error during interpretation", DrawingFault::Drawing},
     {"cannot render glyph", DrawingFault::Drawing},
+    // A JPEG cut short or damaged decodes all the same, its lost part grey.
+    {"premature end of file in jpeg", DrawingFault::BadImage},
+    {"jpeg: Corrupt JPEG data", DrawingFault::BadImage},
+    {"jpeg: Premature end of JPEG file", DrawingFault::BadImage},
 };
 
 bool StartsWith(std::string_view text, std::string_view start)

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
+#include <jpeglib.h>
 #include <mupdf/fitz.h>
 
 namespace host::render
@@ -34,6 +37,9 @@ struct SharedPicture
     fz_image* source;
     Decodings* decodings;
 };
+
+// The context of the thread that decodes a picture at the moment, for libjpeg's warnings; null elsewhere.
+thread_local fz_context* t_decodingContext = nullptr;
 
 // The pixels in the colours of the pages drawn, in place of the decoded ones (whose reference it takes). MuPDF
 // would change the colours of the whole picture for every strip that shows part of it, on every thread; the
@@ -74,6 +80,7 @@ fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int
         {
             // Decoded whole, at the size MuPDF wants the whole picture, halved as it would halve it.
             fz_matrix whole = fz_scale(float(w), float(h));
+            t_decodingContext = ctx;
             pixmap = fz_get_pixmap_from_image(ctx, picture->source, nullptr, &whole, nullptr, nullptr);
             if (picture->base.colorspace != picture->source->colorspace)
             {
@@ -86,6 +93,7 @@ fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int
     }
     fz_always(ctx)
     {
+        t_decodingContext = nullptr;
         decodings.mutex.unlock();
     }
     fz_catch(ctx)
@@ -242,6 +250,21 @@ void RecordClipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz
     t_recording->clipImageMask(ctx, device, PictureFor(ctx, image), ctm, scissor);
 }
 
+// libjpeg prints its warnings (a truncated or corrupt picture among them) on standard error, and MuPDF leaves
+// that as it is. The error manager that every decoder takes from jpeg_std_error is libjpeg's own, except that its
+// warnings become MuPDF's, which tell the drawing what was lost.
+using StdError = jpeg_error_mgr* (*)(jpeg_error_mgr*);
+
+void JpegWarning(j_common_ptr decoder)
+{
+    char message[JMSG_LENGTH_MAX];
+    decoder->err->format_message(decoder, message);
+    if (fz_context* ctx = t_decodingContext)
+    {
+        fz_warn(ctx, "jpeg: %s", message);
+    }
+}
+
 }  // namespace
 
 fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused)
@@ -284,3 +307,16 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
 
 }  // namespace host::render
 
+extern "C" jpeg_error_mgr* jpeg_std_error(jpeg_error_mgr* manager)
+{
+    // libjpeg is a shared library, so its own definition comes after ours; without it no picture could be
+    // decoded at all.
+    static const auto libjpegs = reinterpret_cast<host::render::StdError>(dlsym(RTLD_NEXT, "jpeg_std_error"));
+    if (!libjpegs)
+    {
+        std::abort();
+    }
+    jpeg_error_mgr* made = libjpegs(manager);
+    made->output_message = &host::render::JpegWarning;
+    return made;
+}

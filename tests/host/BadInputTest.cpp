@@ -146,6 +146,12 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a JPEG that claims 65,500 x 65,500 pixels",
          PicturePage("Resources/Images/huge.jpg", WithJpegSize(jpeg, 65500, 65500)),
          "a picture of 65500 x 65500 pixels takes the page's pictures past 1024 MiB when decoded"},
+        // A JPEG cut short decodes all the same, its lost part grey, and libjpeg has its say on standard error.
+        {"a JPEG cut to 40 %", PicturePage("Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)),
+         "teskrender: RasterizeRect failed."},
+        {"a JPEG cut to 40 %, to the rasteriser program",
+         PicturePage("Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)), "XpsToRaster failed", nullptr,
+         true},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",
          WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
