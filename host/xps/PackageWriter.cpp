@@ -229,7 +229,8 @@ public:
         }
         if (FAILED(hr))
         {
-            throw PackageError("cannot read " + name + " (" + HresultCode(hr) + ")");
+            const std::string why = LastReadFailureOfThread();
+            throw PackageError(why.empty() ? "cannot read " + name + " (" + HresultCode(hr) + ")" : why);
         }
         EXpsCompressionOptions compression = Compression_Normal;
         part->GetPartCompression(&compression);

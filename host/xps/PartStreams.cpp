@@ -256,6 +256,11 @@ void ClearReadFailureOfThread()
     t_readFailure.clear();
 }
 
+void SetReadFailureOfThread(std::string why)
+{
+    t_readFailure = std::move(why);
+}
+
 Microsoft::WRL::ComPtr<IPrintReadStream> MakeReadStream(std::shared_ptr<const PartContent> content)
 {
     return MakeObject<ReadStream>(std::move(content));

@@ -22,6 +22,7 @@ Microsoft::WRL::ComPtr<IPrintReadStream> MakeReadStream(std::shared_ptr<const Pa
 // since the last Clear.
 std::string LastReadFailureOfThread();
 void ClearReadFailureOfThread();
+void SetReadFailureOfThread(std::string why);
 
 // Receives the new content; when the store could not keep the bytes, a content whose every read fails with the
 // store's reason (or null, without memory even for that).

@@ -150,6 +150,27 @@ HRESULT STDMETHODCALLTYPE PartObject<I>::GetStream(IPrintReadStream** ppStream)
     {
         return kLost;
     }
+    // A filter may read a part whole into memory, and the object model holds what it reads: a part larger than
+    // the object model takes is refused before a filter reads a byte of it.
+    constexpr ReadLimit limit = ReadLimitOf<I>();
+    try
+    {
+        if (content->Size() > limit.bytes)
+        {
+            SetReadFailureOfThread(m_name + ": " + limit.what + " larger than " + std::to_string(limit.bytes >> 20) +
+                                   " MiB");
+            return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
+    catch (const std::exception& e)
+    {
+        SetReadFailureOfThread(e.what());
+        return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+    }
     *ppStream = MakeReadStream(content).Detach();
     return S_OK;
 }

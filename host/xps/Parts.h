@@ -3,14 +3,18 @@
 // stream replaces when it is closed); several filters may hold one part at once, so each part guards its state.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <filterpipeline.h>
+#include <tesklayer/XpsOMLimits.h>
 #include <wrl/client.h>
 
 #include "com/ComObject.h"
+#include "xps/Limits.h"
 #include "xps/PartContent.h"
 #include "xps/PartStore.h"
 #include "xps/XpsNames.h"
@@ -27,6 +31,38 @@ TESK_DECLARE_INTERFACE_ID(IHostPart);
 
 namespace host::xps
 {
+
+// The most bytes a filter may read of a part of one kind, and the kind's name for the line that refuses one.
+struct ReadLimit
+{
+    std::uint64_t bytes;
+    const char* what;
+};
+
+template <class I>
+constexpr ReadLimit ReadLimitOf()
+{
+    if constexpr (std::is_same_v<I, IFixedPage> || std::is_same_v<I, IPartResourceDictionary>)
+    {
+        return {tesklayer::kMaxMarkupBytes, "markup"};
+    }
+    else if constexpr (std::is_same_v<I, IPartFont>)
+    {
+        return {tesklayer::kMaxFontBytes, "a font"};
+    }
+    else if constexpr (std::is_same_v<I, IPartImage>)
+    {
+        return {tesklayer::kMaxImageBytes, "a picture"};
+    }
+    else if constexpr (std::is_same_v<I, IPartColorProfile>)
+    {
+        return {tesklayer::kMaxColorProfileBytes, "a colour profile"};
+    }
+    else
+    {
+        return {kMaxPartBytes, "a part"};
+    }
+}
 
 template <class I>
 class PartObject : public ComObject<I, IHostPart>

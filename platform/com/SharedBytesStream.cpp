@@ -122,7 +122,7 @@ HRESULT CreateSharedBytesStream(SharedBytes bytes, IStream** stream)
     return *stream ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT ReadWholeStream(IStream* stream, std::vector<std::byte>& bytes)
+HRESULT ReadWholeStream(IStream* stream, std::vector<std::byte>& bytes, std::size_t maxBytes)
 {
     if (!stream)
     {
@@ -137,10 +137,17 @@ HRESULT ReadWholeStream(IStream* stream, std::vector<std::byte>& bytes)
             for (;;)
             {
                 const std::size_t used = bytes.size();
-                bytes.resize(used + kReadChunk);
+                if (used > maxBytes)
+                {
+                    bytes.clear();
+                    return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+                }
+                // Never more than one byte past the most that is taken, however long the stream.
+                const ULONG piece = ULONG(std::min<std::size_t>(kReadChunk, maxBytes - used + 1));
+                bytes.resize(used + piece);
                 ULONG read = 0;
-                const HRESULT hr = stream->Read(bytes.data() + used, kReadChunk, &read);
-                bytes.resize(used + std::min(read, kReadChunk));
+                const HRESULT hr = stream->Read(bytes.data() + used, piece, &read);
+                bytes.resize(used + std::min(read, piece));
                 if (FAILED(hr))
                 {
                     return hr;

@@ -14,6 +14,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include "xml/XmlLimits.h"
 #include "xml/XmlParser.h"
 
 namespace tesklayer::xpsom
@@ -182,7 +183,7 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar*, const 
 HRESULT ReadMarkup(const std::vector<std::byte>& markup, const char* rootName,
                    std::function<HRESULT(const RootAttributes&)> onRoot)
 {
-    if (markup.empty() || markup.size() > std::size_t(std::numeric_limits<int>::max()))
+    if (markup.empty() || markup.size() > xml::kMaxDocumentBytes)
     {
         return XPS_E_INVALID_MARKUP;
     }

@@ -1,11 +1,13 @@
 // The object model's factory (CLSID_XpsOMObjectFactory), its page, and the packaging factory (CLSID_OpcFactory).
 #include <msopc.h>
+#include <tesklayer/XpsOMLimits.h>
 #include <tesklayer/XpsOMMarkup.h>
 #include <xpsobjectmodel.h>
 
 #include "com/ClassRegistry.h"
 #include "com/LayerObject.h"
 #include "com/SharedBytesStream.h"
+#include "xml/XmlLimits.h"
 #include "xpsom/FontObfuscation.h"
 #include "xpsom/MarkupRoot.h"
 #include "xpsom/NamedPart.h"
@@ -16,6 +18,9 @@ namespace tesklayer::xpsom
 {
 namespace
 {
+
+// Page markup and dictionaries are held to what the layer parses of any XML.
+static_assert(kMaxMarkupBytes == xml::kMaxDocumentBytes);
 
 using detail::Guarded;
 using detail::HandOut;
@@ -85,13 +90,19 @@ private:
 };
 
 // Reads what a resource or page is made from; the object keeps these bytes for its life.
-HRESULT TakeBytes(IStream* stream, std::vector<std::byte>& bytes)
+HRESULT TakeBytes(IStream* stream, std::vector<std::byte>& bytes, std::size_t maxBytes)
 {
     if (!stream)
     {
         return E_POINTER;
     }
-    return detail::ReadWholeStream(stream, bytes);
+    return detail::ReadWholeStream(stream, bytes, maxBytes);
+}
+
+// Markup past its limit is markup the object model cannot take.
+HRESULT AsMarkupFailure(HRESULT hr)
+{
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) ? XPS_E_INVALID_MARKUP : hr;
 }
 
 SharedBytes Share(std::vector<std::byte>&& bytes)
@@ -108,10 +119,11 @@ HRESULT HandOver(HRESULT hr, ComPtr<I>& made, I** out)
 
 // The course every creator from a stream takes: the out-parameter is checked and cleared, the part name is
 // required and the creator's own arguments must be valid (E_INVALIDARG otherwise), all before the stream is read.
-// make(bytes, made) then builds the object from the stream's whole content, with nothing thrown across the
-// interface; *out receives the object when it succeeds.
+// make(bytes, made) then builds the object from the stream's whole content, of at most maxBytes, with nothing
+// thrown across the interface; *out receives the object when it succeeds.
 template <class I, class Make>
-HRESULT CreateFromStream(IStream* stream, IOpcPartUri* partUri, bool argumentsValid, I** out, Make&& make)
+HRESULT CreateFromStream(IStream* stream, IOpcPartUri* partUri, bool argumentsValid, std::size_t maxBytes, I** out,
+                         Make&& make)
 {
     if (!out)
     {
@@ -130,7 +142,7 @@ HRESULT CreateFromStream(IStream* stream, IOpcPartUri* partUri, bool argumentsVa
         [&]
         {
             std::vector<std::byte> bytes;
-            HRESULT hr = TakeBytes(stream, bytes);
+            HRESULT hr = TakeBytes(stream, bytes, maxBytes);
             ComPtr<I> made;
             if (SUCCEEDED(hr))
             {
@@ -224,19 +236,20 @@ public:
     HRESULT STDMETHODCALLTYPE CreatePageFromStream(IStream* pageMarkupStream, IOpcPartUri* partUri,
                                                    IXpsOMPartResources* resources, BOOL, IXpsOMPage** page) override
     {
-        return CreateFromStream(pageMarkupStream, partUri, true, page,
-                                [&](std::vector<std::byte>& markup, ComPtr<IXpsOMPage>& made)
-                                {
-                                    FixedPageMeasures measures;
-                                    const HRESULT hr = ReadFixedPageMarkup(markup, measures);
-                                    if (FAILED(hr))
-                                    {
-                                        return hr;
-                                    }
-                                    made = MakeLayerObject<Page>(ComPtr<IOpcPartUri>(partUri), Share(std::move(markup)),
-                                                                 measures, ComPtr<IXpsOMPartResources>(resources));
-                                    return made ? S_OK : E_OUTOFMEMORY;
-                                });
+        return AsMarkupFailure(CreateFromStream(pageMarkupStream, partUri, true, kMaxMarkupBytes, page,
+                                                [&](std::vector<std::byte>& markup, ComPtr<IXpsOMPage>& made)
+                                                {
+                                                    FixedPageMeasures measures;
+                                                    const HRESULT hr = ReadFixedPageMarkup(markup, measures);
+                                                    if (FAILED(hr))
+                                                    {
+                                                        return hr;
+                                                    }
+                                                    made = MakeLayerObject<Page>(
+                                                        ComPtr<IOpcPartUri>(partUri), Share(std::move(markup)),
+                                                        measures, ComPtr<IXpsOMPartResources>(resources));
+                                                    return made ? S_OK : E_OUTOFMEMORY;
+                                                }));
     }
 
     HRESULT STDMETHODCALLTYPE CreateFontResource(IStream* acquiredStream, XPS_FONT_EMBEDDING fontEmbedding,
@@ -245,7 +258,7 @@ public:
     {
         const bool knownEmbedding =
             fontEmbedding >= XPS_FONT_EMBEDDING_NORMAL && fontEmbedding <= XPS_FONT_EMBEDDING_RESTRICTED_UNOBFUSCATED;
-        return CreateFromStream(acquiredStream, partUri, knownEmbedding, fontResource,
+        return CreateFromStream(acquiredStream, partUri, knownEmbedding, kMaxFontBytes, fontResource,
                                 [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMFontResource>& font)
                                 {
                                     // A font that is, or is to be, obfuscated takes its key from its name.
@@ -269,7 +282,7 @@ public:
                                                   IOpcPartUri* partUri, IXpsOMImageResource** imageResource) override
     {
         const bool knownType = contentType >= XPS_IMAGE_TYPE_JPEG && contentType <= XPS_IMAGE_TYPE_JXR;
-        return CreateFromStream(acquiredStream, partUri, knownType, imageResource,
+        return CreateFromStream(acquiredStream, partUri, knownType, kMaxImageBytes, imageResource,
                                 [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMImageResource>& image)
                                 { return CreateImage(partUri, Share(std::move(bytes)), contentType, image); });
     }
@@ -277,7 +290,7 @@ public:
     HRESULT STDMETHODCALLTYPE CreateColorProfileResource(IStream* acquiredStream, IOpcPartUri* partUri,
                                                          IXpsOMColorProfileResource** colorProfileResource) override
     {
-        return CreateFromStream(acquiredStream, partUri, true, colorProfileResource,
+        return CreateFromStream(acquiredStream, partUri, true, kMaxColorProfileBytes, colorProfileResource,
                                 [&](std::vector<std::byte>& bytes, ComPtr<IXpsOMColorProfileResource>& profile)
                                 { return CreateColorProfile(partUri, Share(std::move(bytes)), profile); });
     }
@@ -286,25 +299,25 @@ public:
         IStream* dictionaryMarkupStream, IOpcPartUri* dictionaryPartUri, IXpsOMPartResources* resources,
         IXpsOMRemoteDictionaryResource** dictionaryResource) override
     {
-        return CreateFromStream(dictionaryMarkupStream, dictionaryPartUri, true, dictionaryResource,
-                                [&](std::vector<std::byte>& markup, ComPtr<IXpsOMRemoteDictionaryResource>& dictionary)
-                                {
-                                    HRESULT hr = CheckDictionaryMarkup(markup);
-                                    // The dictionary keeps the resources it was given as they are now, not the set
-                                    // itself: that set is usually the one the dictionary joins next, and holding it
-                                    // would make a reference cycle.
-                                    ComPtr<IXpsOMPartResources> known;
-                                    if (SUCCEEDED(hr))
-                                    {
-                                        hr = SnapshotResources(resources, known);
-                                    }
-                                    if (FAILED(hr))
-                                    {
-                                        return hr;
-                                    }
-                                    return CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)), known,
-                                                                  dictionary);
-                                });
+        return AsMarkupFailure(CreateFromStream(
+            dictionaryMarkupStream, dictionaryPartUri, true, kMaxMarkupBytes, dictionaryResource,
+            [&](std::vector<std::byte>& markup, ComPtr<IXpsOMRemoteDictionaryResource>& dictionary)
+            {
+                HRESULT hr = CheckDictionaryMarkup(markup);
+                // The dictionary keeps the resources it was given as they are now, not the set
+                // itself: that set is usually the one the dictionary joins next, and holding it
+                // would make a reference cycle.
+                ComPtr<IXpsOMPartResources> known;
+                if (SUCCEEDED(hr))
+                {
+                    hr = SnapshotResources(resources, known);
+                }
+                if (FAILED(hr))
+                {
+                    return hr;
+                }
+                return CreateRemoteDictionary(dictionaryPartUri, Share(std::move(markup)), known, dictionary);
+            }));
     }
 
     HRESULT STDMETHODCALLTYPE CreatePartUri(LPCWSTR uri, IOpcPartUri** partUri) override

@@ -84,12 +84,12 @@ std::string Square(const std::string& fill)
 }
 
 // A page that shows the picture of that part name, and the package of it; the package knows JPEG and PNG.
-std::vector<ZipEntry> PicturePage(const std::string& name, const std::string& picture)
+std::vector<ZipEntry> PicturePage(const ZipEntry& picture)
 {
-    const std::string markup = Square("><Path.Fill><ImageBrush ImageSource=\"/" + name +
+    const std::string markup = Square("><Path.Fill><ImageBrush ImageSource=\"/" + picture.name +
                                       "\" Viewbox=\"0,0,10,10\" ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" "
                                       "ViewportUnits=\"Absolute\"/></Path.Fill>");
-    std::vector<ZipEntry> entries = OnePage(Page("400", "300", markup), {{name, picture}});
+    std::vector<ZipEntry> entries = OnePage(Page("400", "300", markup), {picture});
     for (ZipEntry& entry : entries)
     {
         if (entry.name == "[Content_Types].xml")
@@ -121,6 +121,21 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill>");
     const std::string named = Page("400", "300", "<Canvas Name=\"@\"/>");
     const std::string jpeg = Jpeg(640, 480);
+    // Parts that inflate past what a filter may hold, made as the archive is written.
+    const auto inflating = [](std::string name, std::string start, std::size_t mebibytes, std::string end) {
+        return ZipEntry{std::move(name), std::move(start), false, std::string(1 << 20, ' '), mebibytes, std::move(end)};
+    };
+    std::vector<ZipEntry> largePage = OnePage("");
+    for (ZipEntry& entry : largePage)
+    {
+        if (entry.name == kPageName)
+        {
+            entry = inflating(kPageName, Page("400", "300", "<!--"), 64, "--></FixedPage>");
+        }
+    }
+    const std::string glyphsOfLargeFont =
+        "<Glyphs FontUri=\"/Resources/Fonts/large.ttf\" FontRenderingEmSize=\"12\" OriginX=\"10\" OriginY=\"20\" "
+        "UnicodeString=\"Hi\" Fill=\"#FF000000\"/>";
     const std::string halfSurrogatePage = "\xFF\xFE" + Utf16(named.substr(0, named.find('@'))) +
                                           std::string("\x00\xD8", 2) + Utf16(named.substr(named.find('@') + 1));
     const struct
@@ -139,18 +154,28 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"}}),
          "image"},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
-        {"a PNG that claims 20,000 x 20,000 pixels", PicturePage("Resources/Images/huge.png", Png(20000, 20000, 16)),
+        {"a PNG that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}),
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
         {"a PNG that claims 20,000 x 20,000 pixels, to the rasteriser program",
-         PicturePage("Resources/Images/huge.png", Png(20000, 20000, 16)), "XpsToRaster failed", nullptr, true},
+         PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}), "XpsToRaster failed", nullptr, true},
         {"a JPEG that claims 65,500 x 65,500 pixels",
-         PicturePage("Resources/Images/huge.jpg", WithJpegSize(jpeg, 65500, 65500)),
+         PicturePage({"Resources/Images/huge.jpg", WithJpegSize(jpeg, 65500, 65500)}),
          "a picture of 65500 x 65500 pixels takes the page's pictures past 1024 MiB when decoded"},
+        // Parts that a filter would read whole, refused before they are inflated.
+        {"page markup of more than 64 MiB", largePage, "/Documents/1/Pages/1.fpage: markup larger than 64 MiB"},
+        {"page markup of more than 64 MiB, to the raster filter alone", largePage,
+         "teskrender: /Documents/1/Pages/1.fpage: markup larger than 64 MiB", "teskrender"},
+        {"a font of more than 128 MiB",
+         OnePage(Page("400", "300", glyphsOfLargeFont), {inflating("Resources/Fonts/large.ttf", "", 129, "")}),
+         "/Resources/Fonts/large.ttf: a font larger than 128 MiB"},
+        {"a picture of more than 256 MiB",
+         PicturePage(inflating("Resources/Images/large.png", "\x89PNG\r\n\x1a\n", 257, "")),
+         "a picture larger than 256 MiB"},
         // A JPEG cut short decodes all the same, its lost part grey, and libjpeg has its say on standard error.
-        {"a JPEG cut to 40 %", PicturePage("Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)),
+        {"a JPEG cut to 40 %", PicturePage({"Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)}),
          "teskrender: RasterizeRect failed."},
         {"a JPEG cut to 40 %, to the rasteriser program",
-         PicturePage("Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)), "XpsToRaster failed", nullptr,
+         PicturePage({"Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)}), "XpsToRaster failed", nullptr,
          true},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",

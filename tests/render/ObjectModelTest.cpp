@@ -1,8 +1,12 @@
 // The object model: part names, pages and their resources, and that a page gives back what it was made from.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <combaseapi.h>
 #include <msopc.h>
+#include <tesklayer/XpsOMLimits.h>
 #include <tesklayer/XpsOMMarkup.h>
 #include <xpsobjectmodel.h>
 
@@ -282,6 +286,64 @@ TEST(ObjectModelTest, MarkupThatIsNoProperPageIsRefused)
     page.resources = {{L"/d.dict", ResourceKind::Dictionary, ToBytes("<Canvas " + xps + "/>")}};
     ComPtr<IXpsOMPage> built;
     EXPECT_EQ(BuildPage(page, built), XPS_E_INVALID_MARKUP);
+}
+
+// What the object model holds whole it reads no further than its limit, whatever the stream holds.
+TEST(ObjectModelTest, PartsPastTheirLimitsAreRefused)
+{
+    ComPtr<IXpsOMObjectFactory> factory;
+    ASSERT_EQ(CoCreateInstance(CLSID_XpsOMObjectFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)), S_OK);
+    ComPtr<IOpcPartUri> name;
+    ASSERT_EQ(factory->CreatePartUri(L"/Resources/part", &name), S_OK);
+    const std::string page = "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"5\" Height=\"5\">";
+    const struct
+    {
+        const char* what;
+        std::size_t limit;
+        std::function<HRESULT(IStream*)> create;
+        HRESULT refused;
+    } kinds[] = {
+        {"page markup", tesklayer::kMaxMarkupBytes,
+         [&](IStream* stream)
+         {
+             ComPtr<IXpsOMPage> made;
+             return factory->CreatePageFromStream(stream, name.Get(), nullptr, FALSE, &made);
+         },
+         XPS_E_INVALID_MARKUP},
+        {"font", tesklayer::kMaxFontBytes,
+         [&](IStream* stream)
+         {
+             ComPtr<IXpsOMFontResource> made;
+             return factory->CreateFontResource(stream, XPS_FONT_EMBEDDING_NORMAL, name.Get(), FALSE, &made);
+         },
+         HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)},
+        {"colour profile", tesklayer::kMaxColorProfileBytes,
+         [&](IStream* stream)
+         {
+             ComPtr<IXpsOMColorProfileResource> made;
+             return factory->CreateColorProfileResource(stream, name.Get(), &made);
+         },
+         HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)},
+    };
+    // A page that goes on in white space, size bytes in all: what fits one kind passes the next, and the object
+    // model takes any kind of part from it.
+    const auto streamOf = [&](std::size_t size)
+    {
+        std::string bytes = page + std::string(size - page.size() - 12, ' ') + "</FixedPage>";
+        ComPtr<IStream> stream;
+        EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+        ULONG written = 0;
+        EXPECT_EQ(stream->Write(bytes.data(), ULONG(bytes.size()), &written), S_OK);
+        bytes = {};
+        stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+        return stream;
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        EXPECT_EQ(kind.create(streamOf(kind.limit + 1).Get()), kind.refused);
+        EXPECT_EQ(kind.create(streamOf(kind.limit).Get()), S_OK);
+    }
 }
 
 }  // namespace
