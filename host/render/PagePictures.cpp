@@ -18,6 +18,8 @@ namespace host::render
 namespace
 {
 
+// Blue, green, red and alpha: a picture in colours as the page is drawn.
+constexpr std::uint64_t kDrawnBytesPerPixel = 4;
 // MuPDF asks for a picture halved up to this many times (a log 2 factor); each factor is decoded once.
 constexpr int kSubsamplingFactors = 8;
 
@@ -192,8 +194,9 @@ fz_image* PictureFor(fz_context* ctx, fz_image* source)
             return picture;
         }
     }
-    const int components = source->colorspace ? fz_colorspace_n(ctx, source->colorspace) : 1;
-    recording.decodedBytes += std::uint64_t(source->w) * std::uint64_t(source->h) * std::uint64_t(components + 1);
+    // As it is kept: in the page's colours with alpha, or as a mask of one byte a pixel.
+    const std::uint64_t bytesPerPixel = source->colorspace && !source->imagemask ? kDrawnBytesPerPixel : 1;
+    recording.decodedBytes += std::uint64_t(source->w) * std::uint64_t(source->h) * bytesPerPixel;
     if (recording.decodedBytes > kMaxPageImageBytes)
     {
         char cause[160];

@@ -16,9 +16,9 @@ struct fz_display_list;
 namespace host::render
 {
 
-// The pictures of one page together, decoded, in bytes: width x height x (components + alpha) of each picture,
-// as its header declares it, a picture that the page names several times counted once. A page past it is
-// refused before anything is decoded.
+// The pictures of one page together, decoded, in bytes: width x height x 4 of each picture in colours (blue,
+// green, red and alpha, as it is kept for drawing) and x 1 of a mask, as its header declares it, a picture that
+// the page names several times counted once. A page past it is refused before anything is decoded.
 constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
 
 // Records the page into a new display list, its pictures shared as above. MuPDF's errors are thrown as MuPDF
