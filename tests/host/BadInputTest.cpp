@@ -83,7 +83,7 @@ std::string Square(const std::string& fill)
     return "<Path Data=\"M 10,10 L 110,10 110,110 10,110 Z\"" + fill + "</Path>";
 }
 
-// A page that shows the picture of that part name, and the package of it; the package knows JPEG and PNG.
+// A page that shows the picture of that part name, and the package of it; the package knows JPEG, PNG and TIFF.
 std::vector<ZipEntry> PicturePage(const ZipEntry& picture)
 {
     const std::string markup = Square("><Path.Fill><ImageBrush ImageSource=\"/" + picture.name +
@@ -95,7 +95,8 @@ std::vector<ZipEntry> PicturePage(const ZipEntry& picture)
         if (entry.name == "[Content_Types].xml")
         {
             entry.bytes.insert(entry.bytes.rfind("</Types>"),
-                               "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>");
+                               "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+                               "<Default Extension=\"tif\" ContentType=\"image/tiff\"/>");
         }
     }
     return entries;
@@ -158,6 +159,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
         {"a PNG that claims 20,000 x 20,000 pixels, to the rasteriser program",
          PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}), "XpsToRaster failed", nullptr, true},
+        {"a TIFF that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.tif", Tiff(20000, 20000)}),
+         "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
         {"a JPEG that claims 65,500 x 65,500 pixels",
          PicturePage({"Resources/Images/huge.jpg", WithJpegSize(jpeg, 65500, 65500)}),
          "a picture of 65500 x 65500 pixels takes the page's pictures past 1024 MiB when decoded"},

@@ -74,6 +74,54 @@ std::string Png(std::uint32_t width, std::uint32_t height, std::uint32_t rows)
     return png;
 }
 
+std::string Tiff(std::uint32_t width, std::uint32_t height)
+{
+    constexpr std::uint16_t kShort = 3;
+    constexpr std::uint16_t kLong = 4;
+    constexpr std::uint32_t kPixelBytes = 16;
+    const struct
+    {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::uint32_t value;
+    } kEntries[] = {
+        {256, kLong, width},        // ImageWidth
+        {257, kLong, height},       // ImageLength
+        {258, kShort, 8},           // BitsPerSample
+        {259, kShort, 1},           // Compression: none
+        {262, kShort, 1},           // PhotometricInterpretation: black is zero
+        {273, kLong, 0},            // StripOffsets, filled in below
+        {277, kShort, 1},           // SamplesPerPixel
+        {278, kLong, height},       // RowsPerStrip
+        {279, kLong, kPixelBytes},  // StripByteCounts
+    };
+    constexpr std::uint32_t kHeaderBytes = 8;
+    constexpr std::uint32_t kEntryBytes = 12;
+    const std::uint32_t pixelsAt = kHeaderBytes + 2 + std::uint32_t(std::size(kEntries)) * kEntryBytes + 4;
+    const auto little = [](std::string& bytes, std::uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            bytes += char(value >> (8 * i) & 0xFF);
+        }
+    };
+    std::string tiff = "II*";
+    tiff += '\0';
+    little(tiff, kHeaderBytes, 4);
+    little(tiff, std::uint32_t(std::size(kEntries)), 2);
+    for (const auto& entry : kEntries)
+    {
+        little(tiff, entry.tag, 2);
+        little(tiff, entry.type, 2);
+        little(tiff, 1, 4);
+        little(tiff, entry.tag == 273 ? pixelsAt : entry.value, entry.type == kLong ? 4 : 2);
+        little(tiff, 0, entry.type == kLong ? 0 : 2);
+    }
+    little(tiff, 0, 4);  // no further directory
+    tiff.append(kPixelBytes, '\0');
+    return tiff;
+}
+
 std::string Jpeg(int width, int height)
 {
     jpeg_compress_struct encoder{};
