@@ -349,8 +349,13 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
                        fz_throw(ctx, FZ_ERROR_GENERIC, "the package has no page %d", pageIndex + 1);
                    }
                    state.page = fz_load_page(ctx, state.document, pageIndex);
-                   state.list = RecordPage(ctx, state.page, refused);
                });
+    std::string failure;
+    state.list = RecordPage(ctx, state.page, refused, failure);
+    if (!state.list)
+    {
+        throw DrawingError(PageDrawing::State::LossOf(failure).value_or(DrawingFault::Markup), failure);
+    }
     state.CheckWarnings();
     if (!refused.empty())
     {

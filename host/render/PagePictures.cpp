@@ -133,29 +133,20 @@ void DropShared(fz_context* ctx, fz_image* image)
 
 fz_image* NewShared(fz_context* ctx, fz_image* source)
 {
-    auto* decodings = new (std::nothrow) Decodings;
-    if (!decodings)
+    // A picture in colours is shared in the colours that the pages are drawn in (a mask has none). No decode
+    // array and no colour key: the source applies its own as it decodes.
+    fz_colorspace* colours = source->colorspace && !source->imagemask ? fz_device_bgr(ctx) : source->colorspace;
+    auto* picture = reinterpret_cast<SharedPicture*>(
+        fz_new_image_of_size(ctx, source->w, source->h, source->bpc, colours, source->xres, source->yres,
+                             source->interpolate, source->imagemask, nullptr, nullptr, source->mask,
+                             sizeof(SharedPicture), &DecodeShared, &SharedSize, &DropShared));
+    picture->source = fz_keep_image(ctx, source);
+    picture->decodings = new (std::nothrow) Decodings;
+    if (!picture->decodings)
     {
+        fz_drop_image(ctx, &picture->base);
         fz_throw(ctx, FZ_ERROR_MEMORY, "cannot share a picture");
     }
-    // A picture in colours is shared in the colours that the pages are drawn in (a mask has none).
-    fz_colorspace* colours = source->colorspace && !source->imagemask ? fz_device_bgr(ctx) : source->colorspace;
-    SharedPicture* picture = nullptr;
-    fz_try(ctx)
-    {
-        // No decode array and no colour key: the source applies its own as it decodes.
-        picture = reinterpret_cast<SharedPicture*>(
-            fz_new_image_of_size(ctx, source->w, source->h, source->bpc, colours, source->xres, source->yres,
-                                 source->interpolate, source->imagemask, nullptr, nullptr, source->mask,
-                                 sizeof(SharedPicture), &DecodeShared, &SharedSize, &DropShared));
-    }
-    fz_catch(ctx)
-    {
-        delete decodings;
-        fz_rethrow(ctx);
-    }
-    picture->source = fz_keep_image(ctx, source);
-    picture->decodings = decodings;
     return &picture->base;
 }
 
@@ -177,6 +168,15 @@ struct Recording
 
 // The page is recorded on one thread at a time; the list device's calls find their recording here.
 thread_local Recording* t_recording = nullptr;
+
+class RecordingOfThread
+{
+public:
+    explicit RecordingOfThread(Recording& recording) { t_recording = &recording; }
+    ~RecordingOfThread() { t_recording = nullptr; }
+    RecordingOfThread(const RecordingOfThread&) = delete;
+    RecordingOfThread& operator=(const RecordingOfThread&) = delete;
+};
 
 // The picture to record in place of the source; the source itself when it needs no decoding (it holds its pixels
 // already) or when the page is refused.
@@ -270,15 +270,20 @@ void JpegWarning(j_common_ptr decoder)
 
 }  // namespace
 
-fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused)
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure)
 {
     Recording recording;
     recording.refused = &refused;
-    fz_display_list* list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+    const RecordingOfThread current(recording);
+    fz_display_list* list = nullptr;
     fz_device* device = nullptr;
+    fz_var(list);
     fz_var(device);
+    bool failed = false;
+    fz_var(failed);
     fz_try(ctx)
     {
+        list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
         device = fz_new_list_device(ctx, list);
         recording.fillImage = device->fill_image;
         recording.fillImageMask = device->fill_image_mask;
@@ -286,24 +291,27 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
         device->fill_image = &RecordFillImage;
         device->fill_image_mask = &RecordFillImageMask;
         device->clip_image_mask = &RecordClipImageMask;
-        t_recording = &recording;
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
     {
-        t_recording = nullptr;
         fz_drop_device(ctx, device);
-        // The list holds the pictures it recorded.
-        for (const auto& shared : recording.shared)
-        {
-            fz_drop_image(ctx, shared.second);
-        }
     }
     fz_catch(ctx)
     {
         fz_drop_display_list(ctx, list);
-        fz_rethrow(ctx);
+        failed = true;
+    }
+    // The list holds the pictures it recorded.
+    for (const auto& shared : recording.shared)
+    {
+        fz_drop_image(ctx, shared.second);
+    }
+    if (failed)
+    {
+        failure = fz_caught_message(ctx);
+        return nullptr;
     }
     return list;
 }

@@ -21,9 +21,9 @@ namespace host::render
 // the page names several times counted once. A page past it is refused before anything is decoded.
 constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
 
-// Records the page into a new display list, its pictures shared as above. MuPDF's errors are thrown as MuPDF
-// throws them. A page whose pictures pass kMaxPageImageBytes is recorded all the same, and `refused` then
+// Records the page into a new display list, its pictures shared as above; null when MuPDF fails, with its
+// message in `failure`. A page whose pictures pass kMaxPageImageBytes is recorded all the same, and `refused` then
 // names the picture that passed it; the list must not be drawn.
-fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused);
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure);
 
 }  // namespace host::render

@@ -225,6 +225,9 @@ TEST(BadInput, IsRefusedWithOneClearLine)
 // A picture is decoded once for the page, not by every thread for every strip it draws.
 TEST(BadInput, LargePictureIsDecodedOnce)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer keeps freed memory";
+#endif
     constexpr std::uint32_t kWidth = 6000;
     constexpr std::uint32_t kHeight = 8500;
     constexpr long kDecodedBytes = long{kWidth} * kHeight * 3;

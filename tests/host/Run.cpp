@@ -71,8 +71,6 @@ RunResult RunTeskprint(const RunOptions& options)
         output = pipeEnds[1];
     }
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
-    const rlimit addressSpace{static_cast<rlim_t>(options.addressSpaceLimit),
-                              static_cast<rlim_t>(options.addressSpaceLimit)};
     RunResult result;
     const pid_t child = ::fork();
     if (child == 0)
@@ -94,10 +92,15 @@ RunResult RunTeskprint(const RunOptions& options)
         {
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The sanitizers map far more than any program uses, and would fail at once under such a limit.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         if (options.addressSpaceLimit > 0)
         {
+            const rlimit addressSpace{static_cast<rlim_t>(options.addressSpaceLimit),
+                                      static_cast<rlim_t>(options.addressSpaceLimit)};
             ::setrlimit(RLIMIT_AS, &addressSpace);
         }
+#endif
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

@@ -29,7 +29,7 @@ struct RunOptions
     bool closedOutputPipe = false;      // standard output is a pipe that nobody reads
     bool closedStandardOutput = false;  // standard output is not open at all
     long fileSizeLimit = 0;             // the most bytes that any file the run writes may hold, if not 0
-    long addressSpaceLimit = 0;         // the most memory the run may map, in bytes, if not 0: a fault fails fast
+    long addressSpaceLimit = 0;         // the most memory the run may map, in bytes, if not 0 (not under sanitizers)
 };
 
 RunResult RunTeskprint(const RunOptions& options);
