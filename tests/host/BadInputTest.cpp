@@ -225,8 +225,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
 // A picture is decoded once for the page, not by every thread for every strip it draws.
 TEST(BadInput, LargePictureIsDecodedOnce)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer keeps freed memory";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory is counted in the peak";
 #endif
     constexpr std::uint32_t kWidth = 6000;
     constexpr std::uint32_t kHeight = 8500;
