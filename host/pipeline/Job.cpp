@@ -41,7 +41,8 @@ using Microsoft::WRL::ComPtr;
 
 constexpr DWORD kJobId = 1;
 
-std::string HresultText(HRESULT hr)
+// The system's text for the code, without its line end; empty when it has none.
+std::string SystemText(HRESULT hr)
 {
     char* text = nullptr;
     std::string message;
@@ -56,6 +57,12 @@ std::string HresultText(HRESULT hr)
             message.pop_back();
         }
     }
+    return message;
+}
+
+std::string HresultText(HRESULT hr)
+{
+    const std::string message = SystemText(hr);
     const std::string code = HresultCode(hr);
     return message.empty() ? "error " + code : message + " (" + code + ")";
 }
@@ -128,12 +135,13 @@ private:
     ComPtr<IUnknown> m_writer;
 };
 
-// How a filter words an HRESULT that has no text; such a line only passes on a failure explained before it.
+// How a filter words an HRESULT that has no text. Such a line, or one that is only the system's text for the
+// failure's HRESULT, passes on a failure explained before it.
 constexpr std::string_view kBareCode = "Unknown error 0x";
 
 // Why a filter failed, as the thread that ran it knows: a part that could not be read is the cause that matters,
 // or the job's output that could not be written, then what the filter last wrote as an error (or the first, when
-// the last is a bare code), then its HRESULT.
+// the last only passes on the failure), then its HRESULT.
 std::string FailureOfThread(HRESULT hr)
 {
     std::string text = xps::LastReadFailureOfThread();
@@ -145,7 +153,8 @@ std::string FailureOfThread(HRESULT hr)
     {
         text = tesklayer::LastErrorTextOfThread();
     }
-    if (text.starts_with(kBareCode) && !tesklayer::FirstErrorTextOfThread().empty())
+    const bool passesOn = text.starts_with(kBareCode) || (FAILED(hr) && !text.empty() && text == SystemText(hr));
+    if (passesOn && !tesklayer::FirstErrorTextOfThread().empty())
     {
         text = tesklayer::FirstErrorTextOfThread();
     }
