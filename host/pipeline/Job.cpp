@@ -138,6 +138,14 @@ private:
 // How a filter words an HRESULT that has no text. Such a line, or one that is only the system's text for the
 // failure's HRESULT, passes on a failure explained before it.
 constexpr std::string_view kBareCode = "Unknown error 0x";
+// So does a line that only names the call that failed ("RasterizeRect failed."): the one it called said why.
+constexpr std::string_view kCallFailed = " failed.";
+
+bool OnlyNamesAFailedCall(std::string_view text)
+{
+    return text.size() > kCallFailed.size() && text.ends_with(kCallFailed) &&
+           text.find(' ') == text.size() - kCallFailed.size();
+}
 
 // Why a filter failed, as the thread that ran it knows: a part that could not be read is the cause that matters,
 // or the job's output that could not be written, then what the filter last wrote as an error (or the first, when
@@ -153,7 +161,8 @@ std::string FailureOfThread(HRESULT hr)
     {
         text = tesklayer::LastErrorTextOfThread();
     }
-    const bool passesOn = text.starts_with(kBareCode) || (FAILED(hr) && !text.empty() && text == SystemText(hr));
+    const bool passesOn = text.starts_with(kBareCode) || OnlyNamesAFailedCall(text) ||
+                          (FAILED(hr) && !text.empty() && text == SystemText(hr));
     if (passesOn && !tesklayer::FirstErrorTextOfThread().empty())
     {
         text = tesklayer::FirstErrorTextOfThread();

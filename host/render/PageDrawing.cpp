@@ -41,6 +41,11 @@ constexpr const char* kStructureFolder = "/TeskRender";
 constexpr const char* kFontType = "application/vnd.ms-opentype";
 constexpr const char* kObfuscatedFontType = "application/vnd.ms-package.obfuscated-opentype";
 
+// How libjpeg's own warnings begin once they are MuPDF's (PagePictures).
+constexpr std::string_view kJpegWarning = "jpeg: ";
+// The warning of a picture whose header MuPDF cannot read; it names no picture.
+constexpr std::string_view kUndecodableImage = "cannot decode image resource";
+
 // MuPDF warnings that mean part of the page was left out, by how they begin. Any other warning changes nothing
 // that is drawn (or is followed by one of these when it does).
 constexpr struct
@@ -50,7 +55,7 @@ constexpr struct
 } kLossWarnings[] = {
     {"cannot find font resource part", DrawingFault::MissingPart},
     {"cannot load font resource", DrawingFault::BadFont},
-    {"cannot decode image resource", DrawingFault::BadImage},
+    {kUndecodableImage, DrawingFault::BadImage},
     {"cannot find image source attribute", DrawingFault::Markup},
     {"cannot find image source", DrawingFault::MissingPart},
     {"cannot find icc profile uri", DrawingFault::Markup},
@@ -63,6 +68,8 @@ constexpr struct
     {"premature end of file in jpeg", DrawingFault::BadImage},
     {"jpeg: Corrupt JPEG data", DrawingFault::BadImage},
     {"jpeg: Premature end of JPEG file", DrawingFault::BadImage},
+    // A PNG cut short decodes likewise, its lost rows empty.
+    {"missing pixel data in png image", DrawingFault::BadImage},
 };
 
 bool StartsWith(std::string_view text, std::string_view start)
@@ -186,6 +193,9 @@ struct PageDrawing::State
     fz_document* document = nullptr;
     fz_page* page = nullptr;
     fz_display_list* list = nullptr;
+    // The package file a page of it was drawn from; empty when it is the package in memory.
+    std::string path;
+    DamagedPicture damaged;
     fz_matrix ctm = fz_identity;
     fz_irect pageBox{};
     fz_irect clip{};
@@ -205,6 +215,7 @@ struct PageDrawing::State
             return;
         }
         fz_drop_display_list(ctx, list);
+        fz_drop_image(ctx, damaged.picture);
         fz_drop_page(ctx, page);
         fz_drop_document(ctx, document);
         fz_drop_stream(ctx, stream);
@@ -220,6 +231,10 @@ struct PageDrawing::State
         try
         {
             auto* state = static_cast<State*>(user);
+            if (LossOf(message))
+            {
+                NoteWarningWhileDecoding(StartsWith(message, kJpegWarning) ? message + kJpegWarning.size() : message);
+            }
             const std::lock_guard lock(state->warningsMutex);
             state->pending.emplace_back(message);
         }
@@ -336,6 +351,179 @@ std::unique_ptr<PageDrawing::State> NewState(const DrawingOptions& options)
     return state;
 }
 
+// Whether an entry of the package is the picture: the one of those bytes, when they are known, or else one whose
+// header MuPDF cannot read, with MuPDF's reason in `why`. An entry that cannot be read is not it.
+bool EntryIsPicture(fz_context* ctx, fz_archive* archive, const char* name, fz_buffer* bytes, char* why,
+                    std::size_t whySize)
+{
+    constexpr std::size_t kSignatureBytes = 8;
+    unsigned char start[kSignatureBytes] = {};
+    unsigned char* known = nullptr;
+    const std::size_t knownSize = bytes ? fz_buffer_storage(ctx, bytes, &known) : 0;
+    std::size_t got = 0;
+    fz_stream* stream = nullptr;
+    fz_buffer* entry = nullptr;
+    fz_image* image = nullptr;
+    bool answer = false;
+    fz_var(got);
+    fz_var(stream);
+    fz_var(entry);
+    fz_var(image);
+    fz_var(answer);
+    fz_try(ctx)
+    {
+        // The first bytes tell most entries apart before any is read whole.
+        stream = fz_open_archive_entry(ctx, archive, name);
+        got = fz_read(ctx, stream, start, sizeof start);
+        const bool candidate = bytes ? knownSize >= got && std::memcmp(known, start, got) == 0
+                                     : got == sizeof start && fz_recognize_image_format(ctx, start) != FZ_IMAGE_UNKNOWN;
+        if (candidate)
+        {
+            entry = fz_read_archive_entry(ctx, archive, name);
+            unsigned char* data = nullptr;
+            const std::size_t size = fz_buffer_storage(ctx, entry, &data);
+            if (bytes)
+            {
+                answer = size == knownSize && std::memcmp(data, known, size) == 0;
+            }
+            else
+            {
+                fz_try(ctx)
+                {
+                    image = fz_new_image_from_buffer(ctx, entry);
+                }
+                fz_catch(ctx)
+                {
+                    fz_strlcpy(why, fz_caught_message(ctx), whySize);
+                    answer = true;
+                }
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_image(ctx, image);
+        fz_drop_buffer(ctx, entry);
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx)
+    {
+        answer = false;
+    }
+    return answer;
+}
+
+// The package the page was drawn from, opened anew; null when it cannot be.
+fz_archive* OpenPackage(const PageDrawing::State& state, fz_context* ctx)
+{
+    const char* path = state.path.empty() ? nullptr : state.path.c_str();
+    fz_buffer* package = state.package;
+    fz_stream* stream = nullptr;
+    fz_archive* archive = nullptr;
+    fz_var(stream);
+    fz_var(archive);
+    fz_try(ctx)
+    {
+        stream = path ? fz_open_file(ctx, path) : fz_open_buffer(ctx, package);
+        archive = fz_open_zip_archive_with_stream(ctx, stream);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx)
+    {
+        archive = nullptr;
+    }
+    return archive;
+}
+
+// The names of the package's entries, pieces of a part left out.
+std::vector<std::string> EntryNames(fz_context* ctx, fz_archive* archive)
+{
+    std::vector<std::string> names;
+    const int count = fz_count_archive_entries(ctx, archive);
+    for (int i = 0; i < count; ++i)
+    {
+        const char* name = fz_list_archive_entry(ctx, archive, i);
+        if (name && !std::strstr(name, "/["))
+        {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// The part name of the picture that failed: the part of those bytes, or else the one picture of the package whose
+// header cannot be read (with MuPDF's reason in `reason`). Empty when none is found, or several pictures fail.
+// Looked for only once the page has failed, so that a page that draws pays nothing for it.
+std::string FindPicture(const PageDrawing::State& state, fz_context* ctx, fz_buffer* bytes, std::string& reason)
+{
+    fz_archive* archive = OpenPackage(state, ctx);
+    if (!archive)
+    {
+        return {};
+    }
+    std::vector<std::string> found;
+    std::string why;
+    try
+    {
+        for (const std::string& name : EntryNames(ctx, archive))
+        {
+            char text[256] = "";
+            if (EntryIsPicture(ctx, archive, name.c_str(), bytes, text, sizeof text))
+            {
+                found.push_back("/" + name);
+                why = text;
+                if (bytes)
+                {
+                    break;
+                }
+            }
+        }
+    }
+    catch (...)
+    {
+        fz_drop_archive(ctx, archive);
+        throw;
+    }
+    fz_drop_archive(ctx, archive);
+    if (found.size() != 1)
+    {
+        return {};
+    }
+    if (!bytes)
+    {
+        reason = why;
+    }
+    return found.front();
+}
+
+// Ends a drawing that failed; a picture that could not be decoded is named, with the decoder's reason.
+[[noreturn]] void ThrowFailure(const PageDrawing::State& state, fz_context* ctx, const DrawingError& error)
+{
+    const bool undecodable = StartsWith(error.what(), kUndecodableImage);
+    fz_compressed_buffer* compressed =
+        state.damaged.picture ? fz_compressed_image_buffer(ctx, state.damaged.picture) : nullptr;
+    fz_buffer* bytes = compressed ? compressed->buffer : nullptr;
+    if (undecodable || (bytes && (error.Fault() == DrawingFault::BadImage || error.Fault() == DrawingFault::Drawing)))
+    {
+        std::string reason = bytes ? state.damaged.reason : std::string();
+        const std::string name = FindPicture(state, ctx, bytes, reason);
+        // A picture neither found nor explained leaves the failure as MuPDF told it.
+        if (!name.empty() || !reason.empty())
+        {
+            if (reason.empty())
+            {
+                reason = error.what();
+            }
+            const std::string picture = name.empty() ? std::string("a picture") : "the picture " + name;
+            throw DrawingError(DrawingFault::BadImage, picture + " is damaged (" + reason + ")");
+        }
+    }
+    throw error;
+}
+
 // Reads the first page of the opened document into a display list and works out where it lies in pixels.
 void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& options)
 {
@@ -350,13 +538,20 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
                    }
                    state.page = fz_load_page(ctx, state.document, pageIndex);
                });
-    std::string failure;
-    state.list = RecordPage(ctx, state.page, refused, failure);
-    if (!state.list)
+    try
     {
-        throw DrawingError(PageDrawing::State::LossOf(failure).value_or(DrawingFault::Markup), failure);
+        std::string failure;
+        state.list = RecordPage(ctx, state.page, refused, failure, state.damaged);
+        if (!state.list)
+        {
+            throw DrawingError(PageDrawing::State::LossOf(failure).value_or(DrawingFault::Markup), failure);
+        }
+        state.CheckWarnings();
     }
-    state.CheckWarnings();
+    catch (const DrawingError& error)
+    {
+        ThrowFailure(state, ctx, error);
+    }
     if (!refused.empty())
     {
         throw DrawingError(DrawingFault::PictureTooLarge, refused);
@@ -545,6 +740,7 @@ std::unique_ptr<PageDrawing> PageDrawing::FromFile(const std::string& path, int 
                                                    const DrawingOptions& options)
 {
     std::unique_ptr<State> state = NewState(options);
+    state->path = path;
     fz_context* ctx = state->ctx;
     // Opened by content, not by the file's extension: a spooled job may be named anything.
     state->Call(DrawingFault::Markup,
@@ -745,7 +941,14 @@ bool PageDrawing::Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t 
     }
     if (failure)
     {
-        std::rethrow_exception(failure);
+        try
+        {
+            std::rethrow_exception(failure);
+        }
+        catch (const DrawingError& error)
+        {
+            ThrowFailure(state, state.ctx, error);
+        }
     }
     return !stopped;
 }

@@ -38,10 +38,48 @@ struct SharedPicture
     fz_image base;  // first, so that MuPDF can take the picture for an image
     fz_image* source;
     Decodings* decodings;
+    DamagedPicture* damaged;
 };
 
 // The context of the thread that decodes a picture at the moment, for libjpeg's warnings; null elsewhere.
 thread_local fz_context* t_decodingContext = nullptr;
+// The first loss that MuPDF or the decoder told of while this thread decoded its picture.
+thread_local std::string t_decodingLoss;
+
+void NoteLoss(const char* message)
+{
+    try
+    {
+        if (t_decodingLoss.empty())
+        {
+            t_decodingLoss = message;
+        }
+    }
+    catch (...)
+    {
+        // Without memory for the words, the page still fails on the warning.
+    }
+}
+
+// Keeps the first picture that could not be decoded whole, with why.
+void KeepDamaged(fz_context* ctx, const SharedPicture& picture, const std::string& reason)
+{
+    DamagedPicture& damaged = *picture.damaged;
+    const std::lock_guard lock(damaged.mutex);
+    if (damaged.picture)
+    {
+        return;
+    }
+    try
+    {
+        damaged.reason = reason;
+    }
+    catch (...)
+    {
+        return;
+    }
+    damaged.picture = fz_keep_image(ctx, picture.source);
+}
 
 // The pixels in the colours of the pages drawn, in place of the decoded ones (whose reference it takes). MuPDF
 // would change the colours of the whole picture for every strip that shows part of it, on every thread; the
@@ -75,6 +113,7 @@ fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int
     fz_pixmap* pixmap = nullptr;
     fz_var(pixmap);
     decodings.mutex.lock();
+    t_decodingLoss.clear();
     fz_try(ctx)
     {
         pixmap = decodings.pixmaps[factor];
@@ -84,6 +123,8 @@ fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int
             fz_matrix whole = fz_scale(float(w), float(h));
             t_decodingContext = ctx;
             pixmap = fz_get_pixmap_from_image(ctx, picture->source, nullptr, &whole, nullptr, nullptr);
+            // Its warnings are told now, while they are still this picture's.
+            fz_flush_warnings(ctx);
             if (picture->base.colorspace != picture->source->colorspace)
             {
                 pixmap = InDrawingColours(ctx, pixmap);
@@ -100,7 +141,19 @@ fz_pixmap* DecodeShared(fz_context* ctx, fz_image* image, fz_irect* subarea, int
     }
     fz_catch(ctx)
     {
+        // Memory that ran out, or a drawing that was stopped, says nothing of the picture.
+        const int error = fz_caught(ctx);
+        if (error != FZ_ERROR_MEMORY && error != FZ_ERROR_ABORT && error != FZ_ERROR_TRYLATER)
+        {
+            NoteLoss(fz_caught_message(ctx));
+            KeepDamaged(ctx, *picture, t_decodingLoss);
+        }
         fz_rethrow(ctx);
+    }
+    if (!t_decodingLoss.empty())
+    {
+        // Decoded all the same, with a part made up; the warning fails the page, and this names the picture.
+        KeepDamaged(ctx, *picture, t_decodingLoss);
     }
     // The pixels are the whole picture, already halved: MuPDF has nothing left to do to them, and must not, since
     // the other threads draw from them too.
@@ -131,7 +184,7 @@ void DropShared(fz_context* ctx, fz_image* image)
     fz_drop_image(ctx, picture->source);
 }
 
-fz_image* NewShared(fz_context* ctx, fz_image* source)
+fz_image* NewShared(fz_context* ctx, fz_image* source, DamagedPicture& damaged)
 {
     // A picture in colours is shared in the colours that the pages are drawn in (a mask has none). No decode
     // array and no colour key: the source applies its own as it decodes.
@@ -141,6 +194,7 @@ fz_image* NewShared(fz_context* ctx, fz_image* source)
                              source->interpolate, source->imagemask, nullptr, nullptr, source->mask,
                              sizeof(SharedPicture), &DecodeShared, &SharedSize, &DropShared));
     picture->source = fz_keep_image(ctx, source);
+    picture->damaged = &damaged;
     picture->decodings = new (std::nothrow) Decodings;
     if (!picture->decodings)
     {
@@ -164,6 +218,7 @@ struct Recording
     std::vector<std::pair<fz_image*, fz_image*>> shared;  // source, and the picture that stands for it
     std::uint64_t decodedBytes = 0;
     std::string* refused = nullptr;
+    DamagedPicture* damaged = nullptr;
 };
 
 // The page is recorded on one thread at a time; the list device's calls find their recording here.
@@ -218,7 +273,7 @@ fz_image* PictureFor(fz_context* ctx, fz_image* source)
         }
         return source;
     }
-    fz_image* picture = NewShared(ctx, source);
+    fz_image* picture = NewShared(ctx, source, *recording.damaged);
     bool kept = true;
     try
     {
@@ -270,10 +325,20 @@ void JpegWarning(j_common_ptr decoder)
 
 }  // namespace
 
-fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure)
+void NoteWarningWhileDecoding(const char* message)
+{
+    if (t_decodingContext)
+    {
+        NoteLoss(message);
+    }
+}
+
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure,
+                            DamagedPicture& damaged)
 {
     Recording recording;
     recording.refused = &refused;
+    recording.damaged = &damaged;
     const RecordingOfThread current(recording);
     fz_display_list* list = nullptr;
     fz_device* device = nullptr;

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 struct fz_context;
+struct fz_image;
 struct fz_page;
 struct fz_display_list;
 
@@ -21,9 +23,25 @@ namespace host::render
 // the page names several times counted once. A page past it is refused before anything is decoded.
 constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
 
+// The first picture of a page that could not be decoded whole while the page was drawn: the picture as the page
+// names it (a reference of its own, its bytes as the page holds them), and the decoder's word on it. Shared by the
+// threads that draw the page.
+struct DamagedPicture
+{
+    std::mutex mutex;
+    fz_image* picture = nullptr;
+    std::string reason;
+};
+
 // Records the page into a new display list, its pictures shared as above; null when MuPDF fails, with its
 // message in `failure`. A page whose pictures pass kMaxPageImageBytes is recorded all the same, and `refused` then
-// names the picture that passed it; the list must not be drawn.
-fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure);
+// names the picture that passed it; the list must not be drawn. A picture that fails as it is drawn, or decodes
+// only with a loss, is kept in `damaged`, which must outlive the list.
+fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure,
+                            DamagedPicture& damaged);
+
+// What MuPDF warned of on the calling thread: while it decodes a shared picture, a loss it tells of is the
+// picture's reason, unless the decoder gave one first.
+void NoteWarningWhileDecoding(const char* message);
 
 }  // namespace host::render

@@ -122,6 +122,20 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill>");
     const std::string named = Page("400", "300", "<Canvas Name=\"@\"/>");
     const std::string jpeg = Jpeg(640, 480);
+    // Pictures damaged in the header or the body, or cut short, each named with the decoder's reason on both roads:
+    // a JPEG cut short decodes all the same, its lost part grey, and libjpeg has its say on standard error. The fine
+    // picture beside the broken one is not taken for it.
+    const std::vector<ZipEntry> withBrokenPng =
+        OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"},
+                                            {"Resources/Images/fine.png", Png(16, 16, 16)}});
+    const std::vector<ZipEntry> halfPng = PicturePage({"Resources/Images/half.png", Png(640, 480, 240)});
+    const std::vector<ZipEntry> cutJpeg =
+        PicturePage({"Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)});
+    const std::string cannotDraw = "teskrender: the page cannot be drawn: the picture /Resources/Images/";
+    const std::string brokenLine = cannotDraw + "broken.png is damaged (premature end of data in png image)\n";
+    const std::string halfLine =
+        cannotDraw + "half.png is damaged (missing pixel data in png image; possibly truncated)\n";
+    const std::string cutLine = cannotDraw + "cut.jpg is damaged (premature end of file in jpeg)\n";
     // Parts that inflate past what a filter may hold, made as the archive is written.
     const auto inflating = [](std::string name, std::string start, std::size_t mebibytes, std::string end) {
         return ZipEntry{std::move(name), std::move(start), false, std::string(1 << 20, ' '), mebibytes, std::move(end)};
@@ -151,9 +165,6 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
         {"a page of size 1e30", OnePage(Page("1e30", "1e30", "")), "size"},
         {"a missing font", OnePage(Page("400", "300", glyphs)), "missing.ttf"},
-        {"an undecodable image",
-         OnePage(Page("400", "300", image), {{"Resources/Images/broken.png", "\x89PNG\r\n\x1a\nnot an image at all"}}),
-         "image"},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
         {"a PNG that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}),
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
@@ -174,12 +185,14 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a picture of more than 256 MiB",
          PicturePage(inflating("Resources/Images/large.png", "\x89PNG\r\n\x1a\n", 257, "")),
          "a picture larger than 256 MiB"},
-        // A JPEG cut short decodes all the same, its lost part grey, and libjpeg has its say on standard error.
-        {"a JPEG cut to 40 %", PicturePage({"Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)}),
-         "teskrender: RasterizeRect failed."},
-        {"a JPEG cut to 40 %, to the rasteriser program",
-         PicturePage({"Resources/Images/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 5)}), "XpsToRaster failed", nullptr,
+        {"an undecodable PNG", withBrokenPng, brokenLine.c_str()},
+        {"an undecodable PNG, to the rasteriser program", withBrokenPng, "teskrender: XpsToRaster failed.\n", nullptr,
          true},
+        {"a PNG of half its rows", halfPng, halfLine.c_str()},
+        {"a PNG of half its rows, to the rasteriser program", halfPng, "teskrender: XpsToRaster failed.\n", nullptr,
+         true},
+        {"a JPEG cut to 40 %", cutJpeg, cutLine.c_str()},
+        {"a JPEG cut to 40 %, to the rasteriser program", cutJpeg, "teskrender: XpsToRaster failed.\n", nullptr, true},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",
          WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
