@@ -138,4 +138,20 @@ void BmpFile::Fail(const std::string& what)
     throw std::runtime_error(m_path + ": " + what + (error ? std::string(": ") + std::strerror(error) : ""));
 }
 
+void LeaveReason(const std::string& bmpPath, const std::string& reason)
+{
+    const std::string path = bmpPath + ".txt";
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+    if (descriptor < 0)
+    {
+        return;
+    }
+    const std::string line = reason + "\n";
+    const bool written = ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (::close(descriptor) != 0 || !written)
+    {
+        ::unlink(path.c_str());
+    }
+}
+
 }  // namespace host::pagerender

@@ -36,4 +36,8 @@ private:
     bool m_finished = false;
 };
 
+// Leaves why a run failed beside the BMP file, in a file of its name with ".txt" added: the reason and a line end.
+// Created as the BMP file is; a reason that cannot be written is lost.
+void LeaveReason(const std::string& bmpPath, const std::string& reason);
+
 }  // namespace host::pagerender

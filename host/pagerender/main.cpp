@@ -4,8 +4,9 @@
 //
 // PAGE-INDEX counts the pages of the whole file from 0. The files may be named as the platform names them (drive
 // letters, backslashes) or natively. The exit status is 0 when the BMP file is complete and
-// negative (255, which the platform takes as -1) otherwise; a failed run leaves no BMP file behind. It draws as
-// the rasterization service does, with the same drawing code and options, so that both roads print alike.
+// negative (255, which the platform takes as -1) otherwise; a failed run leaves no BMP file behind, but says why in
+// a file of the BMP file's name with ".txt" added, one line that the raster filter reports. It draws as the
+// rasterization service does, with the same drawing code and options, so that both roads print alike.
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -74,13 +75,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pagerender.exe /save XPS-FILE PAGE-INDEX BMP-FILE DPI\n");
         return kExitFailed;
     }
+    std::string bmp;
     try
     {
-        Render(NativePath(argv[2]), pageIndex, NativePath(argv[4]), dpi);
+        bmp = NativePath(argv[4]);
+        Render(NativePath(argv[2]), pageIndex, bmp, dpi);
+    }
+    catch (const host::render::DrawingError& e)
+    {
+        std::fprintf(stderr, "pagerender: %s: page %d: %s\n", argv[2], pageIndex, e.what());
+        host::pagerender::LeaveReason(bmp, std::string("the page cannot be drawn: ") + e.what());
+        return kExitFailed;
     }
     catch (const std::exception& e)
     {
         std::fprintf(stderr, "pagerender: %s: page %d: %s\n", argv[2], pageIndex, e.what());
+        host::pagerender::LeaveReason(bmp, e.what());
         return kExitFailed;
     }
     return 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <random>
+#include <source_location>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -19,8 +21,40 @@ constexpr const wchar_t* kBitmapExtension = L".bmp";
 constexpr const wchar_t* kFolderPrefix = L"tsk";
 constexpr UINT kLargestTemporaryNumber = 0xFFFF;  // the platform's temporary names take four hex digits
 constexpr int kFolderAttempts = 100;
+constexpr const wchar_t* kReasonExtension = L".txt";
+// A reason is one line; what lies past this is not read.
+constexpr DWORD kMaxReasonBytes = 1024;
+
+// Logs the reason the program left, and removes its file.
+void LogProgramReason(const std::wstring& reasonFile)
+{
+    HANDLE file = CreateFileW(reasonFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        return;
+    }
+    char text[kMaxReasonBytes] = {};
+    DWORD read = 0;
+    const BOOL readable = ReadFile(file, text, kMaxReasonBytes, &read, nullptr);
+    CloseHandle(file);
+    DeleteFileW(reasonFile.c_str());
+    std::string reason(text, readable ? read : 0);
+    reason.erase(std::min(reason.find_first_of("\r\n"), reason.size()));
+    if (!reason.empty())
+    {
+        const std::source_location where = std::source_location::current();
+        base::exception::LogLocatedError(
+            base::exception::LocatedText(reason, where.file_name(), static_cast<int>(where.line())));
+    }
+}
 
 }  // namespace
+
+std::wstring ReasonFileOf(const std::wstring& bmp)
+{
+    return bmp + kReasonExtension;
+}
 
 SpoolFilePaths SpoolFilePathsOf(const std::wstring& property, const std::wstring& bmpFolder)
 {
@@ -80,8 +114,9 @@ std::wstring RasterProgramCommandLine(const std::wstring& program, const std::ws
            std::to_wstring(kRasterProgramResolution);
 }
 
-void RunRasterProgram(const std::wstring& commandLine)
+void RunRasterProgram(const std::wstring& commandLine, const std::wstring& reasonFile)
 {
+    DeleteFileW(reasonFile.c_str());
     // CreateProcessW may write to its command line.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
@@ -99,8 +134,10 @@ void RunRasterProgram(const std::wstring& commandLine)
     CloseHandle(process.hThread);
     if (!known || static_cast<std::int32_t>(exitCode) < 0)
     {
+        LogProgramReason(reasonFile);
         base::exception::Fail<std::runtime_error>("XpsToRaster failed.");
     }
+    DeleteFileW(reasonFile.c_str());
 }
 
 }  // namespace teskrender

@@ -37,8 +37,14 @@ std::wstring MakePrivateFolder();
 std::wstring RasterProgramCommandLine(const std::wstring& program, const std::wstring& xps, std::uint32_t pageIndex,
                                       const std::wstring& bmp);
 
+// A run that fails may say why in a file beside the BMP file, named as the BMP file with ".txt" added: one line
+// of UTF-8 text.
+std::wstring ReasonFileOf(const std::wstring& bmp);
+
 // Starts the command line and waits for its end, however long that takes. std::runtime_error (logged)
-// "CreateProcess(XpsToRaster) failed." when it cannot start, "XpsToRaster failed." when its exit code is negative.
-void RunRasterProgram(const std::wstring& commandLine);
+// "CreateProcess(XpsToRaster) failed." when it cannot start, "XpsToRaster failed." when its exit code is negative;
+// the program's reason, when it left one in `reasonFile`, is logged before that as the error it explains. The
+// reason file is removed before the run and after it.
+void RunRasterProgram(const std::wstring& commandLine, const std::wstring& reasonFile);
 
 }  // namespace teskrender

@@ -400,7 +400,8 @@ void TeskXpsFilter::FillTempFilename()
 void TeskXpsFilter::RunXpsToRaster(std::uint32_t spoolPageIndex)
 {
     DeleteFileW(m_tempBmpPath.c_str());
-    RunRasterProgram(RasterProgramCommandLine(m_rasterProgramPath, m_tempXpsPath, spoolPageIndex, m_tempBmpPath));
+    RunRasterProgram(RasterProgramCommandLine(m_rasterProgramPath, m_tempXpsPath, spoolPageIndex, m_tempBmpPath),
+                     ReasonFileOf(m_tempBmpPath));
 }
 
 void TeskXpsFilter::RemoveTempFiles()
@@ -408,6 +409,7 @@ void TeskXpsFilter::RemoveTempFiles()
     if (!m_tempBmpPath.empty())
     {
         DeleteFileW(m_tempBmpPath.c_str());
+        DeleteFileW(ReasonFileOf(m_tempBmpPath).c_str());
     }
     if (!m_tempFolder.empty())
     {

@@ -169,7 +169,10 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a PNG that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}),
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
         {"a PNG that claims 20,000 x 20,000 pixels, to the rasteriser program",
-         PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}), "XpsToRaster failed", nullptr, true},
+         PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}),
+         "teskrender: the page cannot be drawn: a picture of 20000 x 20000 pixels takes the page's pictures past 1024 "
+         "MiB when decoded",
+         nullptr, true},
         {"a TIFF that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.tif", Tiff(20000, 20000)}),
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
         {"a JPEG that claims 65,500 x 65,500 pixels",
@@ -186,13 +189,11 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          PicturePage(inflating("Resources/Images/large.png", "\x89PNG\r\n\x1a\n", 257, "")),
          "a picture larger than 256 MiB"},
         {"an undecodable PNG", withBrokenPng, brokenLine.c_str()},
-        {"an undecodable PNG, to the rasteriser program", withBrokenPng, "teskrender: XpsToRaster failed.\n", nullptr,
-         true},
+        {"an undecodable PNG, to the rasteriser program", withBrokenPng, brokenLine.c_str(), nullptr, true},
         {"a PNG of half its rows", halfPng, halfLine.c_str()},
-        {"a PNG of half its rows, to the rasteriser program", halfPng, "teskrender: XpsToRaster failed.\n", nullptr,
-         true},
+        {"a PNG of half its rows, to the rasteriser program", halfPng, halfLine.c_str(), nullptr, true},
         {"a JPEG cut to 40 %", cutJpeg, cutLine.c_str()},
-        {"a JPEG cut to 40 %, to the rasteriser program", cutJpeg, "teskrender: XpsToRaster failed.\n", nullptr, true},
+        {"a JPEG cut to 40 %, to the rasteriser program", cutJpeg, cutLine.c_str(), nullptr, true},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",
          WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
