@@ -181,6 +181,9 @@ std::vector<std::byte> ToBytes(const std::string& text)
 
 }  // namespace
 
+// The last error that MuPDF raised on the thread.
+thread_local std::string t_lastError;
+
 struct PageDrawing::State
 {
     // MuPDF's locks, for the contexts cloned to draw strips on several threads; declared before the context,
@@ -243,8 +246,19 @@ struct PageDrawing::State
             // A warning we cannot keep is lost; the drawing goes on.
         }
     }
-    // Errors reach us through fz_catch; MuPDF's own report of them is not wanted.
-    static void OnError(void*, const char*) {}
+    // Errors reach us through fz_catch; MuPDF's own report of them is not wanted, but the last one is kept for a
+    // font that is then left out, whose warning says only which font it was.
+    static void OnError(void*, const char* message)
+    {
+        try
+        {
+            t_lastError = message;
+        }
+        catch (...)
+        {
+            // The font is still named without it.
+        }
+    }
 
     // Runs MuPDF calls; an error they throw becomes a DrawingError. The body must hold no object with a
     // destructor, since MuPDF's errors unwind by long jumps.
@@ -499,9 +513,14 @@ std::string FindPicture(const PageDrawing::State& state, fz_context* ctx, fz_buf
     return found.front();
 }
 
-// Ends a drawing that failed; a picture that could not be decoded is named, with the decoder's reason.
+// Ends a drawing that failed; a picture that could not be decoded is named, with the decoder's reason, and a font
+// that could not be read is given the reason its reader gave.
 [[noreturn]] void ThrowFailure(const PageDrawing::State& state, fz_context* ctx, const DrawingError& error)
 {
+    if (error.Fault() == DrawingFault::BadFont && !t_lastError.empty())
+    {
+        throw DrawingError(DrawingFault::BadFont, std::string(error.what()) + " (" + t_lastError + ")");
+    }
     const bool undecodable = StartsWith(error.what(), kUndecodableImage);
     fz_compressed_buffer* compressed =
         state.damaged.picture ? fz_compressed_image_buffer(ctx, state.damaged.picture) : nullptr;
@@ -538,6 +557,7 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
                    }
                    state.page = fz_load_page(ctx, state.document, pageIndex);
                });
+    t_lastError.clear();
     try
     {
         std::string failure;

@@ -148,6 +148,15 @@ TEST(BadInput, IsRefusedWithOneClearLine)
             entry = inflating(kPageName, Page("400", "300", "<!--"), 64, "--></FixedPage>");
         }
     }
+    // A font that cannot be read is named, with its reader's reason.
+    const std::vector<ZipEntry> badFont = OnePage(Page("400", "300",
+                                                       "<Glyphs FontUri=\"/Resources/Fonts/bad.ttf\" "
+                                                       "FontRenderingEmSize=\"12\" OriginX=\"10\" OriginY=\"20\" "
+                                                       "UnicodeString=\"Hi\" Fill=\"#FF000000\"/>"),
+                                                  {{"Resources/Fonts/bad.ttf", "not a font at all"}});
+    const char* badFontLine =
+        "teskrender: the page cannot be drawn: cannot load font resource '/Resources/Fonts/bad.ttf' "
+        "(FT_New_Memory_Face((null)): invalid stream operation)\n";
     const std::string glyphsOfLargeFont =
         "<Glyphs FontUri=\"/Resources/Fonts/large.ttf\" FontRenderingEmSize=\"12\" OriginX=\"10\" OriginY=\"20\" "
         "UnicodeString=\"Hi\" Fill=\"#FF000000\"/>";
@@ -165,6 +174,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
         {"a page of size 1e30", OnePage(Page("1e30", "1e30", "")), "size"},
         {"a missing font", OnePage(Page("400", "300", glyphs)), "missing.ttf"},
+        {"a font that cannot be read", badFont, badFontLine},
+        {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
         {"a PNG that claims 20,000 x 20,000 pixels", PicturePage({"Resources/Images/huge.png", Png(20000, 20000, 16)}),
          "a picture of 20000 x 20000 pixels takes the page's pictures past 1024 MiB when decoded"},
