@@ -53,7 +53,15 @@ bool HuffmanDec::build_lookup(SymbolGroup group)
             const CodeRow& r = codes.rows[row];
             if (r.length <= kLookupBits && (prefix >> (kLookupBits - r.length)) == r.code)
             {
-                entry = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(r.length), true};
+                const bool hasSign = r.sign == 1;
+                entry.base = r.base;
+                entry.extraMask = (std::uint32_t{1} << r.extra) - 1;
+                entry.length = static_cast<std::uint8_t>(r.length);
+                entry.extra = static_cast<std::uint8_t>(r.extra);
+                entry.tailBits = static_cast<std::uint8_t>(r.extra + (hasSign ? 1 : 0));
+                entry.signMask = hasSign ? 1 : 0;
+                entry.negative = !hasSign && r.min < 0 ? 1 : 0;
+                entry.defined = true;
                 break;
             }
         }
@@ -64,33 +72,6 @@ bool HuffmanDec::build_lookup(SymbolGroup group)
         m_errors.fail(kErrorUndefinedCode);
     }
     return complete;
-}
-
-std::int32_t HuffmanDec::read_symbol(SymbolGroup group, int component)
-{
-    InCodeBuffer& stream = *m_source[component];
-    const std::uint32_t prefix = stream.read_bits(kLookupBits);
-    const Lookup& entry = m_lookups[index(group)][prefix];
-    if (!entry.defined)
-    {
-        m_errors.fail(kErrorUndefinedCode);
-        return 0;
-    }
-    stream.give_back(kLookupBits - entry.length);
-    const CodeRow& r = table(group)->rows[entry.row];
-    const std::uint32_t negative = r.sign == 1 ? stream.read_bits(1) : 0;
-    const auto magnitude = static_cast<std::int32_t>(r.base + static_cast<std::int32_t>(stream.read_bits(r.extra)));
-    if (stream.overrun())
-    {
-        // The code ran past the end of the stream: the stream is truncated or damaged.
-        m_errors.fail(kErrorUndefinedCode);
-        return 0;
-    }
-    if (r.sign == 1)
-    {
-        return negative != 0 ? -magnitude : magnitude;
-    }
-    return r.min < 0 ? -magnitude : magnitude;
 }
 
 void HuffmanDec::align()

@@ -35,15 +35,9 @@ std::uint32_t InCodeBuffer::refill(std::uint8_t* destination, std::uint32_t coun
     return delivered;
 }
 
-std::uint32_t InCodeBuffer::next_two_bytes()
+std::uint32_t InCodeBuffer::next_two_bytes_refilled()
 {
     m_taken += 2;
-    if (m_end - m_read >= 2)
-    {
-        const std::uint32_t pair = (std::uint32_t{m_read[0]} << 8) | m_read[1];
-        m_read += 2;
-        return pair;
-    }
     std::uint8_t* chunk = m_read == nullptr ? nullptr : chunk_start();
     if (m_read != nullptr && m_end - m_read == 1)
     {

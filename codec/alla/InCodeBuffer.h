@@ -51,7 +51,19 @@ public:
 private:
     static constexpr std::uint32_t kMissingByte = 0xFF;
 
-    std::uint32_t next_two_bytes();
+    std::uint32_t next_two_bytes()
+    {
+        if (m_end - m_read >= 2)
+        {
+            m_taken += 2;
+            const std::uint32_t pair = (std::uint32_t{m_read[0]} << 8) | m_read[1];
+            m_read += 2;
+            return pair;
+        }
+        return next_two_bytes_refilled();
+    }
+    // The two bytes across the end of the chunk, or past the end of the stream.
+    std::uint32_t next_two_bytes_refilled();
     std::uint32_t refill(std::uint8_t* destination, std::uint32_t count);
 
     InputCallback m_callback;
