@@ -143,27 +143,62 @@ struct FourByteStats
     int sum[kChannels];
 };
 
+// The four channels of a pixel in four 16-bit lanes, channel c in lane c: the nine pixels' sums fit a lane, and the
+// lanes are compared all at once.
+std::uint64_t Lanes(std::uint32_t pixel)
+{
+    const std::uint64_t p = pixel;
+    return (p & 0xFFu) | ((p & 0xFF00u) << 8) | ((p & 0xFF0000u) << 16) | ((p & 0xFF000000u) << 24);
+}
+
+// Lanes of a that are not below those of b, as all ones.
+std::uint64_t NotBelow(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t kLaneTops = 0x8000800080008000u;
+    constexpr int kLaneTopBit = 15;
+    constexpr std::uint64_t kLaneOnes = 0xFFFF;
+    // The lanes hold at most 0xFF, so no lane borrows from the next.
+    return ((((a | kLaneTops) - b) & kLaneTops) >> kLaneTopBit) * kLaneOnes;
+}
+
+int Lane(std::uint64_t lanes, int c)
+{
+    constexpr int kLaneBits = 16;
+    constexpr std::uint64_t kLaneOnes = 0xFFFF;
+    return static_cast<int>((lanes >> (kLaneBits * c)) & kLaneOnes);
+}
+
 FourByteStats StatsOf(const Block<std::uint32_t>& block, int keptChannel)
 {
+    std::uint64_t minimum = Lanes(block.pixels[0]);
+    std::uint64_t maximum = minimum;
+    std::uint64_t sum = minimum;
+    for (int i = 1; i < kBlockPixels; ++i)
+    {
+        const std::uint64_t pixel = Lanes(block.pixels[i]);
+        const std::uint64_t above = NotBelow(pixel, maximum);
+        maximum = (pixel & above) | (maximum & ~above);
+        const std::uint64_t below = NotBelow(minimum, pixel);
+        minimum = (pixel & below) | (minimum & ~below);
+        sum += pixel;
+    }
     FourByteStats stats{};
     for (int c = 0; c < kChannels; ++c)
     {
-        stats.minimum[c] = kChannelMax;
-        stats.maximum[c] = 0;
-        if (c == keptChannel)
+        if (c != keptChannel)
         {
-            stats.minimum[c] = 0;
-            continue;
-        }
-        for (std::uint32_t pixel : block.pixels)
-        {
-            const int value = ChannelOf(pixel, c);
-            stats.minimum[c] = std::min(stats.minimum[c], value);
-            stats.maximum[c] = std::max(stats.maximum[c], value);
-            stats.sum[c] += value;
+            stats.minimum[c] = Lane(minimum, c);
+            stats.maximum[c] = Lane(maximum, c);
+            stats.sum[c] = Lane(sum, c);
         }
     }
     return stats;
+}
+
+bool IsOneColour(const Block<std::uint32_t>& block)
+{
+    return std::all_of(std::begin(block.pixels) + 1, std::end(block.pixels),
+                       [&](std::uint32_t pixel) { return pixel == block.pixels[0]; });
 }
 
 // Rounded means; the kept channel is 0.
@@ -532,8 +567,7 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         block.LoadFrom(window, x);
         // A block of one colour, as most of a page's paper is, is its own mean, lies in one bucket and is left as
         // it is by flattening: only its mean, its value and its count are recorded.
-        const bool oneColour = std::all_of(std::begin(block.pixels) + 1, std::end(block.pixels),
-                                           [&](std::uint32_t pixel) { return pixel == block.pixels[0]; });
+        const bool oneColour = IsOneColour(block);
         const FourByteStats stats = oneColour ? FourByteStats{} : StatsOf(block, keptChannel);
         const std::uint32_t mean = oneColour ? block.pixels[0] & clear : MeanOf(stats);
         StoreFour(blockMeans, b, mean);
@@ -622,12 +656,17 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             continue;
         }
+        Block<std::uint32_t> block{};
+        block.LoadFrom(window, x);
+        // A block of one colour has distance 0 and stays, whether it matches its neighbours or not.
+        if (IsOneColour(block))
+        {
+            continue;
+        }
         if (skipMatching != 0 && MatchCount<std::uint32_t>(window, x, clear) == kBlockPixels)
         {
             continue;
         }
-        Block<std::uint32_t> block{};
-        block.LoadFrom(window, x);
         const FourByteStats stats = StatsOf(block, keptChannel);
         if (InOneBucket(stats, bucketShift))
         {
