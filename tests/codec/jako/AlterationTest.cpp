@@ -231,6 +231,47 @@ TEST(JakoAlterationTest, BlockWithinThresholdIsFlattenedToItsRoundedMean)
     EXPECT_EQ(alteration->rateControl->histogram[20], 1u);
 }
 
+TEST(JakoAlterationTest, DistanceAndMeanHoldAtTheEndsOfEveryChannel)
+{
+    // Each channel's least and greatest values, and its sum, are taken apart from the others': a channel that runs
+    // from 0 to 255 must not lend to or borrow from its neighbours.
+    const struct
+    {
+        std::uint32_t low, high;  // the block is four pixels of low, then five of high
+        int value;                // its distance; 0 when the channels lie in one bucket
+        std::uint32_t mean;       // after flattening, when the value is within the threshold
+    } kCases[] = {
+        {Cmyk(0, 7, 7, 7), Cmyk(255, 7, 7, 7), 255, 0},
+        {Cmyk(7, 0, 7, 7), Cmyk(7, 255, 7, 7), 255, 0},
+        {Cmyk(7, 7, 0, 7), Cmyk(7, 7, 255, 7), 255, 0},
+        {Cmyk(7, 7, 7, 0), Cmyk(7, 7, 7, 255), 255, 0},
+        {Cmyk(255, 0, 255, 0), Cmyk(0, 255, 0, 255), 255, 0},
+        {Cmyk(0, 100, 255, 0), Cmyk(10, 255, 255, 0), 155, 0},
+        // (4 x 250 + 5 x 255 + 4) / 9 = 253 and (4 x 20 + 5 x 40 + 4) / 9 = 31.
+        {Cmyk(250, 20, 255, 255), Cmyk(255, 40, 255, 255), 20, Cmyk(253, 31, 255, 255)},
+        {Cmyk(255, 255, 255, 224), Cmyk(255, 255, 255, 255), 0, Cmyk(255, 255, 255, 241)},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.low << " to " << c.high);
+        std::uint32_t pixels[9];
+        for (int i = 0; i < 9; ++i)
+        {
+            pixels[i] = i < 4 ? c.low : c.high;
+        }
+        Window window(3, 4);
+        window.SetTriple(FromColumnOrder(pixels));
+        auto alteration = MakeAlteration(3, 4, 32, 0);
+        alteration->Alter(window.lines, false);
+        EXPECT_EQ(alteration->blockValues[0], c.value);
+        if (c.value <= 32)
+        {
+            EXPECT_EQ(window.Get(1, 0), c.mean);
+            EXPECT_EQ(window.Get(3, 2), c.mean);
+        }
+    }
+}
+
 TEST(JakoAlterationTest, WideBlockKeepsTwoColours)
 {
     // Four black dots on white with a little noise: the dots stay black and the paper white.
