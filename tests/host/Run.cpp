@@ -153,7 +153,13 @@ std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& fol
     {
         for (const auto& entry : std::filesystem::directory_iterator(folder))
         {
-            names.push_back(entry.path().filename().string());
+            // The thread sanitizer's runtime keeps a file of its own in $TMPDIR for as long as the process lives,
+            // so a run that a signal ends before teskprint has its handlers leaves it: it is not the job's.
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("tsan.rodata."))
+            {
+                names.push_back(name);
+            }
         }
     }
     std::sort(names.begin(), names.end());

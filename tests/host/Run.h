@@ -38,7 +38,7 @@ std::string ReadFile(const std::filesystem::path& path);
 // A printer stream with its header's date and time blanked: nothing else may differ between two runs of a job.
 std::string WithoutDateAndTime(const std::string& bytes);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-// The names of what the folders hold, sorted: what a job left behind.
+// The names of what the folders hold, sorted: what a job left behind (a sanitizer's own files left out).
 std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& folders);
 // A fresh, empty folder of the test's own, in this process's scratch folder under $TMPDIR; all of it goes when the
 // process ends.
