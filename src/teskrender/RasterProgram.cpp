@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <random>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,9 +42,7 @@ void LogProgramReason(const std::wstring& reasonFile)
     reason.erase(std::min(reason.find_first_of("\r\n"), reason.size()));
     if (!reason.empty())
     {
-        const std::source_location where = std::source_location::current();
-        base::exception::LogLocatedError(
-            base::exception::LocatedText(reason, where.file_name(), static_cast<int>(where.line())));
+        base::exception::LogError(reason);
     }
 }
 

@@ -16,6 +16,11 @@ std::string LocatedText(std::string_view message, const char* fileName, int line
     return text;
 }
 
+void LogError(std::string_view message, std::source_location where)
+{
+    LogLocatedError(LocatedText(message, where.file_name(), static_cast<int>(where.line())));
+}
+
 void LogLocatedError(const std::string& text)
 {
     logging::LogText(logging::kLevelError, text);

@@ -21,6 +21,10 @@ namespace base::exception
 // "file(line) : message\n", with the file relative to the repository.
 std::string LocatedText(std::string_view message, const char* fileName, int line);
 
+// Logs the message's located text at level 2, as Fail does, without throwing: for an error that another one,
+// logged after it, only passes on.
+void LogError(std::string_view message, std::source_location where = std::source_location::current());
+
 // Logs the message's located text at level 2, then throws E carrying that text.
 template <class E = std::logic_error>
 [[noreturn]] void Fail(std::string_view message, std::source_location where = std::source_location::current());

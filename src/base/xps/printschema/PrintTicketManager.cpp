@@ -115,10 +115,7 @@ std::string ErrorMessageText(BSTR message)
 // form: the HRESULT that follows (the Print Ticket API's codes have no system text) only passes them on.
 void LogApiFailure(const char* function, BSTR message, std::source_location where = std::source_location::current())
 {
-    logging::LogText(
-        logging::kLevelError,
-        exception::LocatedText(std::string(function) + " failed with message: " + ErrorMessageText(message),
-                               where.file_name(), static_cast<int>(where.line())));
+    exception::LogError(std::string(function) + " failed with message: " + ErrorMessageText(message), where);
 }
 
 void Merge(IXMLDOMDocument2* result, IXMLDOMDocument2* addition)
