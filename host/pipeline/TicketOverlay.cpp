@@ -85,31 +85,41 @@ std::string TooLarge(const std::string& what)
     return what + " is larger than " + std::to_string(xps::kMaxStructureBytes >> 20) + " MiB";
 }
 
-std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
+// Reads the stream to its end into `bytes`, refused past the limit while reading (a file may be a device that
+// never ends): a JobError naming `who` and saying that `what` is too large. False when a read fails.
+bool ReadBounded(IPrintReadStream& stream, const std::string& who, const std::string& what, std::string& bytes)
 {
-    ComPtr<IPrintReadStream> stream;
-    if (FAILED(ticket.GetStream(&stream)))
+    constexpr ULONG kChunkBytes = 1 << 16;
+    for (BOOL atEnd = FALSE; !atEnd;)
     {
-        throw JobError(who, "cannot read the job's ticket");
-    }
-    std::string bytes;
-    char buffer[16384];
-    for (BOOL end = FALSE; !end;)
-    {
+        const std::size_t size = bytes.size();
+        bytes.resize(size + kChunkBytes);
         ULONG read = 0;
-        if (FAILED(stream->ReadBytes(buffer, sizeof buffer, &read, &end)))
+        const HRESULT hr = stream.ReadBytes(bytes.data() + size, kChunkBytes, &read, &atEnd);
+        bytes.resize(size + read);
+        if (FAILED(hr))
         {
-            throw JobError(who, "cannot read the job's ticket");
+            return false;
         }
-        if (bytes.size() + read > xps::kMaxStructureBytes)
+        if (bytes.size() > xps::kMaxStructureBytes)
         {
-            throw JobError(who, TooLarge("the job's own ticket"));
+            throw JobError(who, TooLarge(what));
         }
-        bytes.append(buffer, read);
         if (read == 0)
         {
             break;
         }
+    }
+    return true;
+}
+
+std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
+{
+    ComPtr<IPrintReadStream> stream;
+    std::string bytes;
+    if (FAILED(ticket.GetStream(&stream)) || !ReadBounded(*stream.Get(), who, "the job's own ticket", bytes))
+    {
+        throw JobError(who, "cannot read the job's ticket");
     }
     return bytes;
 }
@@ -128,23 +138,9 @@ TicketOverlay::TicketOverlay(const std::string& path, const std::atomic<bool>& c
     {
         throw JobError(path, "cannot read the ticket");
     }
-    // Read in pieces and refused past the limit while reading: the file may be a device that never ends.
-    constexpr ULONG kChunkBytes = 1 << 16;
-    for (BOOL atEnd = FALSE; !atEnd;)
+    if (!ReadBounded(*file.Get(), path, "the ticket", m_ticket))
     {
-        const std::size_t size = m_ticket.size();
-        m_ticket.resize(size + kChunkBytes);
-        ULONG read = 0;
-        const HRESULT hr = file->ReadBytes(m_ticket.data() + size, kChunkBytes, &read, &atEnd);
-        m_ticket.resize(size + read);
-        if (FAILED(hr))
-        {
-            throw cancelled ? JobError("teskprint", "cancelled") : JobError(path, "cannot read the ticket");
-        }
-        if (m_ticket.size() > xps::kMaxStructureBytes)
-        {
-            throw JobError(path, TooLarge("the ticket"));
-        }
+        throw cancelled ? JobError("teskprint", "cancelled") : JobError(path, "cannot read the ticket");
     }
 }
 
