@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -244,25 +246,27 @@ TEST(Alla5chRasterFilter, APageOverBudgetIsRecodedAndItsHeaderNamesTheLastPass)
 }
 
 // The plain stage, counting the calls of its re-coder. From call fakeFrom on (0: never) it answers that the page
-// is still over its budget, one byte smaller each time, whatever the re-coder did; after 100 calls it gives up.
+// is still over its budget, one byte smaller each time and able to shrink further, whatever the re-coder did;
+// after 100 calls it gives up.
 class CountingStage : public Alla5chRasterFilter
 {
 public:
     using Alla5chRasterFilter::Alla5chRasterFilter;
     int calls = 0;
     int fakeFrom = 0;
+    std::vector<std::uint64_t> outputSizes;  // of the calls that were not faked
 
 protected:
-    int CompressPlanes(base::imaging::alla::Jako5ch& jako, std::uint64_t& outputSize) override
+    RecodeCall CompressPlanes(base::imaging::alla::Jako5ch& jako) override
     {
         ++calls;
-        const int result = Alla5chRasterFilter::CompressPlanes(jako, outputSize);
+        const RecodeCall call = Alla5chRasterFilter::CompressPlanes(jako);
         if (fakeFrom == 0 || calls < fakeFrom || calls > 100)
         {
-            return result;
+            outputSizes.push_back(call.outputSize);
+            return call;
         }
-        outputSize = 1000 - static_cast<std::uint64_t>(calls);
-        return base::imaging::alla::Jako5ch::kStillOverBudget;
+        return {base::imaging::alla::Jako5ch::kStillOverBudget, 1000 - static_cast<std::uint64_t>(calls), true};
     }
 };
 
@@ -313,6 +317,59 @@ TEST(Alla5chRasterFilter, APageThatCannotMeetItsBudgetFailsAtOnce)
     CountingStage stage(&next, static_cast<std::uint32_t>(coded * 86 / 100));
     ExpectBudgetUnmet(stage, next, page, folder);
     EXPECT_EQ(stage.calls, 1);
+}
+
+// Colour ramps under noise, as in a photograph: each re-coding step makes the page a little smaller.
+TestPage RampPage(std::uint32_t width, std::uint32_t height, int noise, unsigned seed)
+{
+    TestPage page{width, height, 4, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> jitter(-noise, noise);
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            for (std::uint32_t c = 0; c < 4; ++c)
+            {
+                const int ramp = 60 + static_cast<int>((x * (c + 1) + y * 2) % 120);
+                page.pixels[(std::size_t{y} * width + x) * 4 + c] =
+                    static_cast<std::uint8_t>(std::clamp(ramp + jitter(random), 0, 255));
+            }
+        }
+    }
+    return page;
+}
+
+TEST(Alla5chRasterFilter, APageFlatInEveryBlockFailsWithoutAnotherCall)
+{
+    // The second call flattens every block; when that still misses the budget a third call would only code the
+    // same bytes, so the second ends the job, also where it made the page smaller than the first call had (here
+    // where the refit's pass misses the budget at a threshold below 256).
+    const TestPage page = RampPage(120, 90, 40, 22);
+    int shrunkAndFailed = 0;
+    for (std::uint32_t budget = 5000; budget <= 5500; budget += 20)
+    {
+        SCOPED_TRACE(budget);
+        FreshTempFolder folder;
+        NextStageRecorder next;
+        CountingStage stage(&next, budget);
+        try
+        {
+            ASSERT_TRUE(SendPage(stage, page, ImageType::Cmyk, 30));
+            EXPECT_LE(next.Data().size(), budget);
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "Jako library fall into infinite loop.");
+            EXPECT_EQ(folder.FileCount(), 0u);
+            if (stage.calls == 2 && stage.outputSizes[1] < stage.outputSizes[0])
+            {
+                ++shrunkAndFailed;
+            }
+        }
+        EXPECT_LE(stage.calls, 2);
+    }
+    EXPECT_GT(shrunkAndFailed, 0) << "no budget shows the second call's rule";
 }
 
 TEST(Alla5chRasterFilter, ARecoderThatKeepsAskingIsStoppedAtTheCap)

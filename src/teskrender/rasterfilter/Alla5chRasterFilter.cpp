@@ -204,11 +204,10 @@ Alla5chRasterFilter::PlaneSizes Alla5chRasterFilter::EncodedPlaneSizes() const
     return sizes;
 }
 
-int Alla5chRasterFilter::CompressPlanes(Jako5ch& jako, std::uint64_t& outputSize)
+Alla5chRasterFilter::RecodeCall Alla5chRasterFilter::CompressPlanes(Jako5ch& jako)
 {
     const int result = jako.Compress(m_planes->GetInStreams(), m_planes->GetOutStreams());
-    outputSize = jako.GetFallbackedSize();
-    return result;
+    return {result, jako.GetFallbackedSize(), jako.CanShrinkFurther()};
 }
 
 // Re-codes the page, now the read side, until it meets the budget. Returns the page's total size and leaves
@@ -218,18 +217,18 @@ std::uint64_t Alla5chRasterFilter::Recode(PlaneSizes& planeSizes)
     Jako5ch jako(m_pAlla5ch->GetEncodedImageType(), m_pAlla5ch->GetWidth(), m_pAlla5ch->GetHeight(),
                  m_pAlla5ch->GetEncodedSize(), m_dataSizeThreshold, GetCompressType());
     std::uint64_t inputSize = m_pAlla5ch->GetEncodedSize();
-    std::uint64_t outputSize = 0;
-    int result = CompressPlanes(jako, outputSize);
+    RecodeCall call = CompressPlanes(jako);
     int passesLeft = kMaxExtraPasses;
-    while (result == Jako5ch::kStillOverBudget)
+    while (call.result == Jako5ch::kStillOverBudget)
     {
-        // A call that made the page no smaller shows that the budget cannot be met: on flat colour, text and line
-        // art the lossless code is the floor, and once every block is flat each further call codes the same bytes.
-        if (outputSize >= inputSize)
+        // The budget cannot be met once a call made the page no smaller (on flat colour, text and line art the
+        // lossless code is the floor) or once the page is flat in every block, so that the next call would code
+        // the same bytes.
+        if (call.outputSize >= inputSize || !call.canShrink)
         {
             throw std::runtime_error(kCannotMeetBudget);
         }
-        inputSize = outputSize;
+        inputSize = call.outputSize;
         m_planes->SwapFileNames();
         m_planes->Reopen();
         if (passesLeft == 0)
@@ -237,16 +236,16 @@ std::uint64_t Alla5chRasterFilter::Recode(PlaneSizes& planeSizes)
             throw std::runtime_error(kCannotMeetBudget);
         }
         --passesLeft;
-        result = CompressPlanes(jako, outputSize);
+        call = CompressPlanes(jako);
     }
-    if (result == Jako5ch::kBudgetMet)
+    if (call.result == Jako5ch::kBudgetMet)
     {
         m_planes->SwapFileNames();
         m_planes->Reopen();
         const auto& passSizes = jako.GetFallbackedStreamSizes();
         std::copy(passSizes.begin(), passSizes.end(), planeSizes.begin());
     }
-    else if (result == Jako5ch::kNothingToDo)
+    else if (call.result == Jako5ch::kNothingToDo)
     {
         m_planes->Reopen();
     }

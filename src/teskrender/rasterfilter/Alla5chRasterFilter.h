@@ -46,9 +46,15 @@ protected:
     virtual std::uint32_t AddLineMarker(base::imaging::alla::Alla5ch& encoder);
     // The compress type of what the stage passes on.
     virtual std::uint32_t GetCompressType() const;
-    // One call of the page's re-coder, from the read side into the write side: its result, and in outputSize the
-    // bytes of the page it wrote.
-    virtual int CompressPlanes(base::imaging::alla::Jako5ch& jako, std::uint64_t& outputSize);
+    // What one call of the page's re-coder left.
+    struct RecodeCall
+    {
+        int result;
+        std::uint64_t outputSize;  // bytes of the page it wrote
+        bool canShrink;            // whether a further call could write fewer
+    };
+    // One call of the page's re-coder, from the read side into the write side.
+    virtual RecodeCall CompressPlanes(base::imaging::alla::Jako5ch& jako);
 
 private:
     using PlaneSizes = std::array<std::uint64_t, SwapStreams::kPlaneCount>;

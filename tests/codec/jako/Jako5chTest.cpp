@@ -458,6 +458,7 @@ TEST(Jako5chTest, LaterCallsFlattenEveryBlockOnce)
         PlaneStreams streams(input);
         ASSERT_EQ(jako.Compress(streams.in, streams.out), Jako5ch::kStillOverBudget) << call;
         EXPECT_EQ(streams.buffers[0]->rewinds, call == 0 ? 3 : 1) << call;
+        EXPECT_EQ(jako.CanShrinkFurther(), call == 0) << call;
         input = streams.Page(jako);
         outputs.push_back(input);
     }
