@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "jako/JakoAlteration.h"
@@ -194,6 +195,91 @@ FourByteStats StatsOf(const Block<std::uint32_t>& block, int keptChannel)
     }
     return stats;
 }
+
+// The first column from `from` on, below `to`, whose pixel in the line is not `pixel`; eight pixels are compared at
+// a time, then two, then one.
+int EndOfRun(const std::uint8_t* line, int from, int to, std::uint32_t pixel)
+{
+    constexpr int kWords = 4;
+    constexpr int kPixelsPerWord = 2;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(pixel) << (kBitsPerChannel * kChannels)) | pixel;
+    int x = from;
+    for (; x + kWords * kPixelsPerWord <= to; x += kWords * kPixelsPerWord)
+    {
+        std::uint64_t words[kWords];
+        std::memcpy(words, line + static_cast<std::ptrdiff_t>(x) * kChannels, sizeof words);
+        if (((words[0] ^ pair) | (words[1] ^ pair) | (words[2] ^ pair) | (words[3] ^ pair)) != 0)
+        {
+            break;
+        }
+    }
+    for (; x + kPixelsPerWord <= to; x += kPixelsPerWord)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line + static_cast<std::ptrdiff_t>(x) * kChannels, sizeof word);
+        if (word != pair)
+        {
+            break;
+        }
+    }
+    while (x < to && LoadFour(line, x) == pixel)
+    {
+        ++x;
+    }
+    return x;
+}
+
+// Runs of one colour in the window's lines, found as the blocks of a triple are visited from left to right: each
+// line is scanned once per run, however many blocks look into it.
+class OneColourRuns
+{
+public:
+    explicit OneColourRuns(int end) : m_end(end) {}
+
+    // How many whole blocks from column x on hold the colour of the pixel at (line 1, x) in window lines
+    // firstLine to 3. Columns only grow from one call to the next.
+    int Blocks(std::uint8_t* const window[kJakoWindowLines], int firstLine, int x)
+    {
+        const std::uint32_t pixel = LoadFour(window[1], x);
+        int runEnd = m_end;
+        // Line 1 first, as it gives the colour; the line above last.
+        for (int i = 0; i < kJakoWindowLines - firstLine; ++i)
+        {
+            const int line = i < kBlockSide ? i + 1 : 0;
+            runEnd = std::min(runEnd, RunEnd(window[line], line, x, pixel));
+            if (runEnd < x + kBlockSide)
+            {
+                return 0;
+            }
+        }
+        return (runEnd - x) / kBlockSide;
+    }
+
+private:
+    struct Run
+    {
+        int end = -1;
+        std::uint32_t pixel = 0;
+    };
+
+    int RunEnd(const std::uint8_t* data, int line, int x, std::uint32_t pixel)
+    {
+        Run& run = m_runs[line];
+        if (x < run.end && run.pixel == pixel)
+        {
+            return run.end;
+        }
+        if (LoadFour(data, x) != pixel)
+        {
+            return x;
+        }
+        run = {EndOfRun(data, x, m_end, pixel), pixel};
+        return run.end;
+    }
+
+    int m_end;
+    Run m_runs[kJakoWindowLines];
+};
 
 bool IsOneColour(const Block<std::uint32_t>& block)
 {
@@ -512,6 +598,11 @@ void JakoAlteration::CompleteLastBlock(std::uint8_t* const window[kJakoWindowLin
     }
 }
 
+int JakoAlteration::CompletedWidth() const
+{
+    return widthMod3 == 0 ? width : width + kBlockSide - widthMod3;
+}
+
 void JakoAlteration::ClearCompletion(std::uint8_t* const window[kJakoWindowLines]) const
 {
     if (widthMod3 == 0 || width <= 0)
@@ -560,9 +651,32 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
     MatchPipeline pipeline(skipMatching != 0);
     pipeline.Prime<std::uint32_t>(window, clear);
     CompleteLastBlock(window);
+    OneColourRuns runs(CompletedWidth());
     for (int x = 0; x < width; x += kBlockSide)
     {
         const int b = x / kBlockSide;
+        if (x >= leftMargin)
+        {
+            // Blocks of one colour under a line above of that colour, as on paper, match their neighbours and stay
+            // as they are: record them all at once. The next block's match is then taken where it stands, which is
+            // as the page was decoded, since these blocks do not change.
+            const int blocks = runs.Blocks(window, 0, x);
+            if (blocks > 0)
+            {
+                std::uint8_t mean[kChannels];
+                StoreFour(mean, 0, LoadFour(window[1], x) & clear);
+                const std::uint8_t value = skipMatching != 0 ? kJakoMatchingValue : kJakoBucketValue;
+                for (int i = 0; i < blocks; ++i)
+                {
+                    std::memcpy(blockMeans + static_cast<std::ptrdiff_t>(b + i) * kChannels, mean, sizeof mean);
+                }
+                std::memset(blockValues + b, value, static_cast<std::size_t>(blocks));
+                rateControl->histogram[value] += static_cast<std::uint32_t>(blocks);
+                pipeline.Break();
+                x += (blocks - 1) * kBlockSide;
+                continue;
+            }
+        }
         Block<std::uint32_t> block{};
         block.LoadFrom(window, x);
         // A block of one colour, as most of a page's paper is, is its own mean, lies in one bucket and is left as
@@ -650,19 +764,22 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
     const int keptChannel = KeptChannelOf(channelRule);
     const std::uint32_t clear = ~keepMask;
     CompleteLastBlock(window);
+    OneColourRuns runs(CompletedWidth());
     for (int x = 0; x < width; x += kBlockSide)
     {
         if (x < leftMargin)
         {
             continue;
         }
-        Block<std::uint32_t> block{};
-        block.LoadFrom(window, x);
         // A block of one colour has distance 0 and stays, whether it matches its neighbours or not.
-        if (IsOneColour(block))
+        const int blocks = runs.Blocks(window, 1, x);
+        if (blocks > 0)
         {
+            x += (blocks - 1) * kBlockSide;
             continue;
         }
+        Block<std::uint32_t> block{};
+        block.LoadFrom(window, x);
         if (skipMatching != 0 && MatchCount<std::uint32_t>(window, x, clear) == kBlockPixels)
         {
             continue;

@@ -117,6 +117,7 @@ private:
     void RefitFourByte(std::uint8_t* const window[kJakoWindowLines], std::int32_t limit);
     void RefitOneByte(std::uint8_t* const window[kJakoWindowLines], std::int32_t limit);
     void CompleteLastBlock(std::uint8_t* const window[kJakoWindowLines]) const;
+    int CompletedWidth() const;  // the width taken up to a whole block
     void ClearCompletion(std::uint8_t* const window[kJakoWindowLines]) const;
     void AdvanceLinesAltered();
     bool WriteTriple();

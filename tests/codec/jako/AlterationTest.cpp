@@ -214,6 +214,46 @@ TEST(JakoAlterationTest, MatchingIsJudgedOnThePageAsDecoded)
     EXPECT_EQ(alteration->blockValues[1], kJakoMatchingValue);
 }
 
+TEST(JakoAlterationTest, BlocksOfOneColourMatchOnlyWhereTheirNeighboursDo)
+{
+    // Paper in five blocks: 0 and 1 lie under paper; block 2 holds a dot of ink and ends in grey on its first line;
+    // blocks 3 and 4 lie under ink. Block 3 sees ink to its left and above, so it does not match; block 4 matches
+    // through the paper of block 3 to its left.
+    constexpr int kWidth = 15;
+    for (int skip : {1, 0})
+    {
+        SCOPED_TRACE(skip);
+        Window window(kWidth, 4);
+        for (int x = 0; x < kWidth; ++x)
+        {
+            window.Set(0, x, x < 8 ? kWhite : kBlack);
+        }
+        std::vector<std::vector<std::uint32_t>> rows(3, std::vector<std::uint32_t>(kWidth, kWhite));
+        rows[1][7] = Cmyk(0, 0, 0, 20);
+        rows[0][8] = Cmyk(0, 0, 0, 200);
+        window.SetTriple(rows);
+        auto alteration = MakeAlteration(kWidth, 4, 32, skip);
+        alteration->Alter(window.lines, false);
+        const auto after = window.Triple();
+        for (int x = 9; x < kWidth; ++x)
+        {
+            EXPECT_EQ(after[0][x], kWhite) << x;
+        }
+        const std::uint8_t paper = skip ? kJakoMatchingValue : kJakoBucketValue;
+        const std::vector<std::uint8_t> expected = {paper, paper, 200, kJakoBucketValue, paper};
+        EXPECT_EQ(std::vector<std::uint8_t>(alteration->blockValues, alteration->blockValues + 5), expected);
+        EXPECT_EQ(alteration->rateControl->histogram[kJakoMatchingValue], skip ? 3u : 0u);
+        EXPECT_EQ(alteration->rateControl->histogram[kJakoBucketValue], skip ? 1u : 4u);
+        for (int b : {0, 1, 3, 4})
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                EXPECT_EQ(alteration->blockMeans[b * 4 + c], 0) << b;
+            }
+        }
+    }
+}
+
 TEST(JakoAlterationTest, BlockWithinThresholdIsFlattenedToItsRoundedMean)
 {
     // Channel 0 ranges over 20..40 (distance 20, across two buckets of 32), the others are constant.
