@@ -694,6 +694,7 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             blockValues[b] = kJakoMatchingValue;
             ++rateControl->histogram[kJakoMatchingValue];
+            everyBlockFlat = everyBlockFlat && oneColour;
             continue;
         }
         if (oneColour)
@@ -708,10 +709,12 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         if (value <= limit)
         {
             Flatten(block, mean, keepMask);
+            everyBlockFlat = everyBlockFlat && keepMask == 0;
         }
         else
         {
             SplitIntoTwoColours(block, stats, mean, keepMask, keptChannel, refitMode != 0, limit);
+            everyBlockFlat = everyBlockFlat && IsOneColour(block);
         }
         block.StoreTo(window, x);
         ++rateControl->histogram[value];
@@ -741,6 +744,7 @@ void JakoAlteration::AlterOneByte(std::uint8_t* const window[kJakoWindowLines], 
         {
             blockValues[b] = kJakoMatchingValue;
             ++rateControl->histogram[kJakoMatchingValue];
+            everyBlockFlat = everyBlockFlat && stats.minimum == stats.maximum;
             continue;
         }
         const int value = InOneBucket(stats, bucketShift) ? kJakoBucketValue : stats.maximum - stats.minimum;
@@ -752,6 +756,7 @@ void JakoAlteration::AlterOneByte(std::uint8_t* const window[kJakoWindowLines], 
         else
         {
             SplitIntoTwoColours(block, mean, refitMode != 0, limit);
+            everyBlockFlat = false;
         }
         block.StoreTo(window, x);
         ++rateControl->histogram[value];
@@ -778,10 +783,12 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
             x += (blocks - 1) * kBlockSide;
             continue;
         }
+        // The block is not of one colour: it stays so unless it is flattened.
         Block<std::uint32_t> block{};
         block.LoadFrom(window, x);
         if (skipMatching != 0 && MatchCount<std::uint32_t>(window, x, clear) == kBlockPixels)
         {
+            everyBlockFlat = false;
             continue;
         }
         const FourByteStats stats = StatsOf(block, keptChannel);
@@ -789,6 +796,7 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             if (DistanceOf(stats, JakoDistanceMeasure::LargestRange, keptChannel) == 0)
             {
+                everyBlockFlat = false;
                 continue;
             }
         }
@@ -797,11 +805,13 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
             const int distance = DistanceOf(stats, distanceMeasure, keptChannel);
             if (distance == 0 || distance > limit)
             {
+                everyBlockFlat = false;
                 continue;
             }
         }
         Flatten(block, MeanOf(stats), keepMask);
         block.StoreTo(window, x);
+        everyBlockFlat = everyBlockFlat && keepMask == 0;
     }
 }
 
@@ -815,18 +825,20 @@ void JakoAlteration::RefitOneByte(std::uint8_t* const window[kJakoWindowLines], 
         {
             continue;
         }
-        if (skipMatching != 0 && MatchCount<std::uint8_t>(window, x, kAllBits) == kBlockPixels)
-        {
-            continue;
-        }
         Block<std::uint8_t> block{};
         block.LoadFrom(window, x);
         const OneByteStats stats = StatsOf(block);
+        if (skipMatching != 0 && MatchCount<std::uint8_t>(window, x, kAllBits) == kBlockPixels)
+        {
+            everyBlockFlat = everyBlockFlat && stats.minimum == stats.maximum;
+            continue;
+        }
         if (!InOneBucket(stats, bucketShift))
         {
             const int distance = stats.maximum - stats.minimum;
             if (distance == 0 || distance > limit)
             {
+                everyBlockFlat = everyBlockFlat && distance == 0;
                 continue;
             }
         }

@@ -93,6 +93,9 @@ std::int32_t Jako_get_budget(const JakoContext* context);
 std::int32_t Jako_get_actual_size(const JakoContext* context);
 std::int32_t Jako_get_threshold(const JakoContext* context);
 std::int32_t Jako_get_level_size(const JakoContext* context, std::int32_t level);
+// 1 when the last pass left every block that it may alter of one colour, so that a fallback pass over its output
+// would code the same bytes again; else 0.
+std::int32_t Jako_get_page_flat(const JakoContext* context);
 // Input bytes of a stream that the decoder consumed, summed over the passes.
 std::int32_t Jako_get_input_consumed(const JakoContext* context, std::int32_t stream);
 std::int32_t Jako_get_input_consumed0(const JakoContext* context);

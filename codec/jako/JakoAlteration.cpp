@@ -115,6 +115,7 @@ void JakoAlteration::SetThreshold(std::int32_t newThreshold, std::int32_t newSki
     linesRead = 0;
     linesWritten = 0;
     linesAltered = 0;
+    everyBlockFlat = true;
     skipMatching = newSkipMatching;
     if (ownLines != nullptr)
     {

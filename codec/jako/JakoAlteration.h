@@ -76,6 +76,9 @@ struct JakoAlteration
     std::int32_t linesAltered = 0;  // capped at the height
     std::int32_t linesRead = 0;     // standalone use
     std::int32_t linesWritten = 0;  // standalone use
+    // Whether every block right of the left margin has come out of the alterations since the threshold was last
+    // set of one colour. Flattening such a page again changes no pixel.
+    bool everyBlockFlat = true;
 
     // Null when memory runs out or bytesPerPixel is neither 1 nor 4; what was made is freed. recoderCoefficient
     // selects the rate control's coefficient of the re-coder; ownLines gives the record the five lines of

@@ -341,6 +341,11 @@ std::int32_t Jako_get_threshold(const JakoContext* context)
     return context->threshold;
 }
 
+std::int32_t Jako_get_page_flat(const JakoContext* context)
+{
+    return context->alteration->everyBlockFlat ? 1 : 0;
+}
+
 std::int32_t Jako_get_level_size(const JakoContext* context, std::int32_t level)
 {
     return level >= 0 && level < kJakoLevels ? context->levelSizes[level] : 0;

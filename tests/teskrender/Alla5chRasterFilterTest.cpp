@@ -342,12 +342,19 @@ TestPage RampPage(std::uint32_t width, std::uint32_t height, int noise, unsigned
 
 TEST(Alla5chRasterFilter, APageFlatInEveryBlockFailsWithoutAnotherCall)
 {
-    // The second call flattens every block; when that still misses the budget a third call would only code the
-    // same bytes, so the second ends the job, also where it made the page smaller than the first call had (here
-    // where the refit's pass misses the budget at a threshold below 256).
+    // Once a call leaves every block flat, as the second call always does and the first may, a further call would
+    // only code the same bytes: a page still over its budget then fails, also where that call made it smaller.
     const TestPage page = RampPage(120, 90, 40, 22);
-    int shrunkAndFailed = 0;
+    const std::size_t coded = CodedSize(page);
+    std::vector<std::uint32_t> budgets = {2000, 3000, 4000};
     for (std::uint32_t budget = 5000; budget <= 5500; budget += 20)
+    {
+        // Where the refit's pass misses the budget at a threshold below 256, leaving blocks uneven.
+        budgets.push_back(budget);
+    }
+    int firstCallFlat = 0;
+    int secondCallFlat = 0;
+    for (const std::uint32_t budget : budgets)
     {
         SCOPED_TRACE(budget);
         FreshTempFolder folder;
@@ -362,14 +369,13 @@ TEST(Alla5chRasterFilter, APageFlatInEveryBlockFailsWithoutAnotherCall)
         {
             EXPECT_STREQ(e.what(), "Jako library fall into infinite loop.");
             EXPECT_EQ(folder.FileCount(), 0u);
-            if (stage.calls == 2 && stage.outputSizes[1] < stage.outputSizes[0])
-            {
-                ++shrunkAndFailed;
-            }
+            firstCallFlat += stage.calls == 1 && stage.outputSizes[0] < coded ? 1 : 0;
+            secondCallFlat += stage.calls == 2 && stage.outputSizes[1] < stage.outputSizes[0] ? 1 : 0;
         }
         EXPECT_LE(stage.calls, 2);
     }
-    EXPECT_GT(shrunkAndFailed, 0) << "no budget shows the second call's rule";
+    EXPECT_GT(firstCallFlat, 0) << "no budget fails on a first call that left the page flat";
+    EXPECT_GT(secondCallFlat, 0) << "no budget fails on a second call that shrank the page";
 }
 
 TEST(Alla5chRasterFilter, ARecoderThatKeepsAskingIsStoppedAtTheCap)

@@ -193,6 +193,47 @@ TEST(JakoAlterationTest, MatchingBlockIsLeftAloneOnlyWhenSkipping)
     }
 }
 
+TEST(JakoAlterationTest, ThePageIsFlatOnlyWhenEveryBlockLeftIsOfOneColour)
+{
+    // Three colours that repeat down the block: it matches its neighbours, and lies 200 apart.
+    const std::vector<std::uint32_t> row = {Cmyk(200, 0, 0, 0), Cmyk(0, 200, 0, 0), Cmyk(0, 0, 200, 0)};
+    const struct
+    {
+        bool uniform;
+        bool refitForm;
+        int threshold;
+        int skipMatching;
+        bool flat;
+    } kCases[] = {
+        {true, false, 32, 1, true},    // one colour stays one colour
+        {false, false, 32, 1, false},  // left alone as it matches
+        {false, false, 32, 0, false},  // split into two colours
+        {false, false, 255, 0, true},  // flattened
+        {false, true, 32, 0, false},   // beyond the refit's threshold
+        {false, true, 255, 1, false},  // left alone as it matches
+        {false, true, 255, 0, true},   // flattened
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "uniform " << c.uniform << ", refit " << c.refitForm << ", threshold "
+                                        << c.threshold << ", skip " << c.skipMatching);
+        const std::vector<std::uint32_t> line = c.uniform ? std::vector<std::uint32_t>(3, row[0]) : row;
+        Window window(3, 4);
+        for (int x = 0; x < 3; ++x)
+        {
+            window.Set(0, x, line[x]);
+        }
+        window.SetTriple({line, line, line});
+        auto alteration = MakeAlteration(3, 4, 32, c.skipMatching);
+        alteration->SetThreshold(c.threshold, c.skipMatching);
+        alteration->Alter(window.lines, c.refitForm);
+        EXPECT_EQ(alteration->everyBlockFlat, c.flat);
+        // Setting a threshold starts a new page.
+        alteration->SetThreshold(c.threshold, c.skipMatching);
+        EXPECT_TRUE(alteration->everyBlockFlat);
+    }
+}
+
 TEST(JakoAlterationTest, MatchingIsJudgedOnThePageAsDecoded)
 {
     // Block 1 matches only through its first column, which repeats the last column of block 0. Block 0 is split

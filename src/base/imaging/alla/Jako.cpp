@@ -291,6 +291,11 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
     return MetBudget(status) ? kBudgetMet : kStillOverBudget;
 }
 
+bool Jako5ch::CanShrinkFurther() const
+{
+    return m_passCount == 0 || !m_pContext || jako::Jako_get_page_flat(m_pContext.get()) == 0;
+}
+
 // The re-coder tests its budget while the encoders still hold code, and not at all from the threshold 256 on:
 // only the bytes a pass wrote tell whether the page fits.
 bool Jako5ch::MetBudget(std::int32_t status) const

@@ -67,9 +67,9 @@ public:
     // The bytes of the re-coded page in each output stream, after where the call found it; all 0 until a call
     // has run passes.
     const std::array<std::uint64_t, kStreamCount>& GetFallbackedStreamSizes() const { return m_fallbackedStreamSizes; }
-    // False once a call has flattened every 3 x 3 block that the re-coder may alter, as every call after the first
-    // does: such a page is its own fallback, so each further call would code the same bytes again.
-    bool CanShrinkFurther() const { return m_passCount < 2; }
+    // False once a call has left every 3 x 3 block that the re-coder may alter of one colour, as every call after
+    // the first does: such a page is its own fallback, so each further call would code the same bytes again.
+    bool CanShrinkFurther() const;
 
 private:
     class PassStreams;
