@@ -655,16 +655,21 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
     for (int x = 0; x < width; x += kBlockSide)
     {
         const int b = x / kBlockSide;
-        if (x >= leftMargin)
+        Block<std::uint32_t> block{};
+        block.LoadFrom(window, x);
+        // A block of one colour, as most of a page's paper is, is its own mean, lies in one bucket and is left as
+        // it is by flattening: only its mean, its value and its count are recorded.
+        const bool oneColour = IsOneColour(block);
+        if (oneColour && x >= leftMargin)
         {
-            // Blocks of one colour under a line above of that colour, as on paper, match their neighbours and stay
-            // as they are: record them all at once. The next block's match is then taken where it stands, which is
-            // as the page was decoded, since these blocks do not change.
+            // Blocks of one colour under a line above of that colour match their neighbours: record them all at
+            // once. The next block's match is then taken where it stands, which is as the page was decoded, since
+            // these blocks do not change.
             const int blocks = runs.Blocks(window, 0, x);
             if (blocks > 0)
             {
                 std::uint8_t mean[kChannels];
-                StoreFour(mean, 0, LoadFour(window[1], x) & clear);
+                StoreFour(mean, 0, block.pixels[0] & clear);
                 const std::uint8_t value = skipMatching != 0 ? kJakoMatchingValue : kJakoBucketValue;
                 for (int i = 0; i < blocks; ++i)
                 {
@@ -677,11 +682,6 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
                 continue;
             }
         }
-        Block<std::uint32_t> block{};
-        block.LoadFrom(window, x);
-        // A block of one colour, as most of a page's paper is, is its own mean, lies in one bucket and is left as
-        // it is by flattening: only its mean, its value and its count are recorded.
-        const bool oneColour = IsOneColour(block);
         const FourByteStats stats = oneColour ? FourByteStats{} : StatsOf(block, keptChannel);
         const std::uint32_t mean = oneColour ? block.pixels[0] & clear : MeanOf(stats);
         StoreFour(blockMeans, b, mean);
@@ -714,7 +714,7 @@ void JakoAlteration::AlterFourByte(std::uint8_t* const window[kJakoWindowLines],
         else
         {
             SplitIntoTwoColours(block, stats, mean, keepMask, keptChannel, refitMode != 0, limit);
-            everyBlockFlat = everyBlockFlat && IsOneColour(block);
+            everyBlockFlat = false;
         }
         block.StoreTo(window, x);
         ++rateControl->histogram[value];
@@ -776,16 +776,16 @@ void JakoAlteration::RefitFourByte(std::uint8_t* const window[kJakoWindowLines],
         {
             continue;
         }
-        // A block of one colour has distance 0 and stays, whether it matches its neighbours or not.
-        const int blocks = runs.Blocks(window, 1, x);
-        if (blocks > 0)
+        Block<std::uint32_t> block{};
+        block.LoadFrom(window, x);
+        // A block of one colour has distance 0 and stays, whether it matches its neighbours or not, and so do the
+        // blocks of that colour after it.
+        if (IsOneColour(block))
         {
-            x += (blocks - 1) * kBlockSide;
+            x += (runs.Blocks(window, 1, x) - 1) * kBlockSide;
             continue;
         }
         // The block is not of one colour: it stays so unless it is flattened.
-        Block<std::uint32_t> block{};
-        block.LoadFrom(window, x);
         if (skipMatching != 0 && MatchCount<std::uint32_t>(window, x, clear) == kBlockPixels)
         {
             everyBlockFlat = false;
