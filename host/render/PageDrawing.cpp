@@ -68,8 +68,9 @@ constexpr struct
     {"premature end of file in jpeg", DrawingFault::BadImage},
     {"jpeg: Corrupt JPEG data", DrawingFault::BadImage},
     {"jpeg: Premature end of JPEG file", DrawingFault::BadImage},
-    // A PNG cut short decodes likewise, its lost rows empty.
+    // A PNG cut short decodes likewise, its lost rows empty, and so does a TIFF whose strips end early.
     {"missing pixel data in png image", DrawingFault::BadImage},
+    {"premature end of data in decoded strip", DrawingFault::BadImage},
 };
 
 bool StartsWith(std::string_view text, std::string_view start)

@@ -136,6 +136,9 @@ TEST(BadInput, IsRefusedWithOneClearLine)
     const std::string halfLine =
         cannotDraw + "half.png is damaged (missing pixel data in png image; possibly truncated)\n";
     const std::string cutLine = cannotDraw + "cut.jpg is damaged (premature end of file in jpeg)\n";
+    // Sixteen bytes in its one strip, for 100 pixels.
+    const std::vector<ZipEntry> shortTiff = PicturePage({"Resources/Images/short.tif", Tiff(10, 10)});
+    const std::string shortLine = cannotDraw + "short.tif is damaged (premature end of data in decoded strip)\n";
     // Parts that inflate past what a filter may hold, made as the archive is written.
     const auto inflating = [](std::string name, std::string start, std::size_t mebibytes, std::string end) {
         return ZipEntry{std::move(name), std::move(start), false, std::string(1 << 20, ' '), mebibytes, std::move(end)};
@@ -205,6 +208,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a PNG of half its rows, to the rasteriser program", halfPng, halfLine.c_str(), nullptr, true},
         {"a JPEG cut to 40 %", cutJpeg, cutLine.c_str()},
         {"a JPEG cut to 40 %, to the rasteriser program", cutJpeg, cutLine.c_str(), nullptr, true},
+        {"a TIFF whose strip ends early", shortTiff, shortLine.c_str()},
+        {"a TIFF whose strip ends early, to the rasteriser program", shortTiff, shortLine.c_str(), nullptr, true},
         // Bytes that are not in the part's encoding: the parser's own complaints stay off standard error.
         {"a sequence in UTF-16 with half a surrogate pair",
          WithEntry("FixedDocumentSequence.fdseq", "\xFF\xFE" +
