@@ -1,6 +1,7 @@
 // The re-coder as the raster output filter drives it: a line-coded CMYK page above its budget goes through
 // Jako5ch::Compress, and each call's output is the next call's input, until the budget is met.
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,9 +104,12 @@ Outcome Jako5chRecode(const std::uint8_t* data, std::size_t size)
     try
     {
         Jako5ch recoder(base::imaging::ImageType::LineCodedCmyk, width, height, codedSize, budget, mode);
+        // The output of a call after which the page cannot shrink further: the next call must code it again.
+        std::optional<CodeStreams> flat;
         for (unsigned n = 0; n < calls; ++n)
         {
             Call call = Compress(recoder, page);
+            FuzzCheck(!flat || call.output == *flat, "a page flat in every block is coded to the same bytes again");
             if (call.result == Jako5ch::kNothingToDo)
             {
                 FuzzCheck(TotalSize(call.output) == 0, "a page below its budget is left alone");
@@ -123,6 +127,10 @@ Outcome Jako5chRecode(const std::uint8_t* data, std::size_t size)
             if (call.result == Jako5ch::kBudgetMet)
             {
                 break;
+            }
+            if (!recoder.CanShrinkFurther())
+            {
+                flat = call.output;
             }
             page = std::move(call.output);
         }
