@@ -4,6 +4,7 @@
 #include "PrintTicketParams.h"
 #include "XpsToRasterFilter.h"
 #include "XpsToRasterFilterCom.h"
+#include "exception/Check.h"
 #include "io/OutPrintStreamBase.h"
 #include "rasterfilter/Alla5chAddMarkerRasterFilter.h"
 #include "rasterfilter/Alla5chAligneRasterFilter.h"
@@ -22,7 +23,8 @@ using Microsoft::WRL::ComPtr;
 namespace rf = rasterfilter;
 
 std::shared_ptr<rf::IRasterFilter> CreateCompressRasterFilter(
-    rf::IRasterFilter* pNext, const base::imaging::ICompressConfiguration& configuration)
+    rf::IRasterFilter* pNext, const base::imaging::ICompressConfiguration& configuration,
+    const std::function<void()>& checkpoint)
 {
     const std::uint32_t compressType = configuration.GetCompressType();
     const std::uint32_t threshold = configuration.GetThreshold();
@@ -35,16 +37,22 @@ std::shared_ptr<rf::IRasterFilter> CreateCompressRasterFilter(
         }
         return std::make_shared<rf::JbigRasterFilter>(pNext);
     }
+    std::shared_ptr<rf::Alla5chRasterFilter> stage;
     if (compressType == CompressConfiguration::kLineCodecWithMarkers)
     {
         // The marker stage refuses an alignment of 0 itself.
-        return std::make_shared<rf::Alla5chAddMarkerRasterFilter>(pNext, threshold, alignementBytes);
+        stage = std::make_shared<rf::Alla5chAddMarkerRasterFilter>(pNext, threshold, alignementBytes);
     }
-    if (alignementBytes != 0)
+    else if (alignementBytes != 0)
     {
-        return std::make_shared<rf::Alla5chAligneRasterFilter>(pNext, threshold, alignementBytes);
+        stage = std::make_shared<rf::Alla5chAligneRasterFilter>(pNext, threshold, alignementBytes);
     }
-    return std::make_shared<rf::Alla5chRasterFilter>(pNext, threshold);
+    else
+    {
+        stage = std::make_shared<rf::Alla5chRasterFilter>(pNext, threshold);
+    }
+    stage->SetCheckpoint(checkpoint);
+    return stage;
 }
 
 RasterFilterManager::RasterFilterManager() : m_pConfigManager(std::make_shared<RasterFilterConfigManager>()) {}
@@ -68,7 +76,7 @@ void RasterFilterManager::Configure(const base::utility::DriverInfo& driverInfo,
     m_pConfigManager->Configure(driverInfo, jobInfo, params);
 }
 
-rf::IRasterFilter* RasterFilterManager::CreateStages(const ComPtr<IPrintWriteStream>& pWriter)
+rf::IRasterFilter* RasterFilterManager::CreateStages(const ComPtr<IPrintWriteStream>& pWriter, FilterLiveness& liveness)
 {
     // The old chain goes before the new one is built, head first, so no old stage outlives the one it calls.
     m_pXpsToRasterFilterCom.reset();
@@ -85,7 +93,11 @@ rf::IRasterFilter* RasterFilterManager::CreateStages(const ComPtr<IPrintWriteStr
         std::make_shared<rf::TeskRasterFilter>(m_pOutputStream.get(), &settings.GetTeskConfiguration());
     m_pPjlRasterFilter = std::make_shared<rf::PjlRasterFilter>(m_pTeskRasterFilter.get(), m_pOutputStream.get(),
                                                                &settings.GetPjlConfiguration());
-    m_pCompressRasterFilter = CreateCompressRasterFilter(m_pPjlRasterFilter.get(), settings.GetCompressConfiguration());
+    // Re-coding a page can take seconds: a cancelled job stops it between two reads.
+    const std::function<void()> checkpoint = [alive = ComPtr<FilterLiveness>(&liveness)]
+    { base::exception::ThrowIfFailed(alive->Continue()); };
+    m_pCompressRasterFilter =
+        CreateCompressRasterFilter(m_pPjlRasterFilter.get(), settings.GetCompressConfiguration(), checkpoint);
     m_pDlutRasterFilter = std::make_shared<rf::DlutRasterFilter>(
         m_pCompressRasterFilter.get(), &settings.GetDlutParameterBridge(), &settings.GetCstConfiguration());
     m_pCopyRasterFilter = std::make_shared<rf::CopyRasterFilter>(m_pDlutRasterFilter.get());
@@ -96,7 +108,7 @@ XpsToRasterFilter* RasterFilterManager::CreateXpsToRasterFilter(const ComPtr<IPr
                                                                 const ComPtr<IPrintWriteStream>& pWriter,
                                                                 FilterLiveness& liveness)
 {
-    rf::IRasterFilter* pFirstStage = CreateStages(pWriter);
+    rf::IRasterFilter* pFirstStage = CreateStages(pWriter, liveness);
     m_pXpsToRasterFilter = std::make_shared<XpsToRasterFilter>(pFirstStage, pPropertyBag.Get(), liveness);
     return m_pXpsToRasterFilter.get();
 }
@@ -104,7 +116,7 @@ XpsToRasterFilter* RasterFilterManager::CreateXpsToRasterFilter(const ComPtr<IPr
 XpsToRasterFilterCom* RasterFilterManager::CreateXpsToRasterFilterCom(const ComPtr<IPrintWriteStream>& pWriter,
                                                                       FilterLiveness& liveness)
 {
-    rf::IRasterFilter* pFirstStage = CreateStages(pWriter);
+    rf::IRasterFilter* pFirstStage = CreateStages(pWriter, liveness);
     m_pXpsToRasterFilterCom = std::make_shared<XpsToRasterFilterCom>(pFirstStage, liveness);
     return m_pXpsToRasterFilterCom.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -30,9 +31,10 @@ class XpsToRasterFilterCom;
 
 // The compression stage for the configured compress type and line alignment: JBIG for type 5, the line codec
 // with line markers for type 2, the plain line codec for any other; aligning variants where the alignment is not
-// 0. The next stage is borrowed.
+// 0. The next stage is borrowed. A line-codec stage calls checkpoint while it re-codes a page.
 std::shared_ptr<rasterfilter::IRasterFilter> CreateCompressRasterFilter(
-    rasterfilter::IRasterFilter* pNext, const base::imaging::ICompressConfiguration& configuration);
+    rasterfilter::IRasterFilter* pNext, const base::imaging::ICompressConfiguration& configuration,
+    const std::function<void()>& checkpoint = {});
 
 // Owns the stage settings for the whole job and the stages of the current chain, one chain per FixedDocument.
 // Data flows: raster source, copy stage, colour stage, compression stage, PJL stage, TESK stage, output stream.
@@ -61,8 +63,9 @@ public:
 
     // The stages from the copy stage to the output stream over the writer, replacing the previous chain's;
     // answers the copy stage, the one a raster source calls. Public so that a chain can be driven without a
-    // raster source.
-    rasterfilter::IRasterFilter* CreateStages(const Microsoft::WRL::ComPtr<IPrintWriteStream>& pWriter);
+    // raster source. Once the liveness is stopped, a page being re-coded fails with PRINT_E_CANCELED.
+    rasterfilter::IRasterFilter* CreateStages(const Microsoft::WRL::ComPtr<IPrintWriteStream>& pWriter,
+                                              FilterLiveness& liveness);
 
     RasterFilterConfigManager& GetConfigManager() { return *m_pConfigManager; }
     // False once a write of the current chain's output stream failed; every later write fails too.

@@ -2,6 +2,7 @@
 // small BGRA page into a printer stream that the strict reader accepts.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "PrintTicketParams.h"
 #include "PrinterStreamReader.h"
 #include "RasterFilterManager.h"
+#include "exception/Exceptions.h"
 #include "rasterfilter/CopyRasterFilter.h"
 #include "rasterfilter/PageConfiguration.h"
 #include "rasterfilter/RasterImage.h"
@@ -62,14 +64,17 @@ constexpr std::uint32_t kHeight = 8;
 constexpr std::uint32_t kBgraBytes = 4;
 constexpr std::uint16_t kBgraBits = 32;
 
-// A chain over the writer with a byte budget, which the line codec needs.
+// A chain over the writer with a byte budget, which the line codec needs, for a filter that lives.
 IRasterFilter& CreateStages(teskrender::RasterFilterManager& manager,
-                            const Microsoft::WRL::ComPtr<IPrintWriteStream>& writer)
+                            const Microsoft::WRL::ComPtr<IPrintWriteStream>& writer, std::uint32_t budget = 1 << 20,
+                            teskrender::FilterLiveness* liveness = nullptr)
 {
     teskrender::PrintTicketParams params;
-    params.GetCompress().SetThreshold(1 << 20);
+    params.GetCompress().SetThreshold(budget);
     manager.GetConfigManager().GetCompressConfiguration().Configure(params);
-    return *manager.CreateStages(writer);
+    Microsoft::WRL::ComPtr<teskrender::FilterLiveness> alive;
+    alive.Attach(new teskrender::FilterLiveness());
+    return *manager.CreateStages(writer, liveness ? *liveness : *alive.Get());
 }
 
 // Drives a chain as a raster source does: one document of the given pages, each in two bands of white.
@@ -149,6 +154,35 @@ TEST(RasterFilterManager, AFailedWriteIsNoSuccess)
     const bool done = DrivePages(CreateStages(manager, writer), 1);
     EXPECT_FALSE(done && manager.IsOutputGood());
     EXPECT_FALSE(manager.IsOutputGood());
+}
+
+TEST(RasterFilterManager, AFilterStoppedWhileAPageIsRecodedFailsThePageAsCancelled)
+{
+    // A budget of one byte: every page is re-coded, and cannot meet it.
+    testing_support::MemoryWriteStream stream;
+    const Microsoft::WRL::ComPtr<IPrintWriteStream> writer(&stream);
+    teskrender::RasterFilterManager manager;
+    try
+    {
+        DrivePages(CreateStages(manager, writer, 1), 1);
+        ADD_FAILURE() << "the page met a budget of one byte";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Jako library fall into infinite loop.");
+    }
+    Microsoft::WRL::ComPtr<teskrender::FilterLiveness> liveness;
+    liveness.Attach(new teskrender::FilterLiveness());
+    liveness->Stop();
+    try
+    {
+        DrivePages(CreateStages(manager, writer, 1, liveness.Get()), 1);
+        ADD_FAILURE() << "the page met a budget of one byte";
+    }
+    catch (const base::exception::HresultError& e)
+    {
+        EXPECT_EQ(e.GetHresult(), PRINT_E_CANCELED);
+    }
 }
 
 }  // namespace

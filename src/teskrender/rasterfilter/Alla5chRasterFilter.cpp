@@ -216,6 +216,7 @@ std::uint64_t Alla5chRasterFilter::Recode(PlaneSizes& planeSizes)
 {
     Jako5ch jako(m_pAlla5ch->GetEncodedImageType(), m_pAlla5ch->GetWidth(), m_pAlla5ch->GetHeight(),
                  m_pAlla5ch->GetEncodedSize(), m_dataSizeThreshold, GetCompressType());
+    jako.SetCheckpoint(m_checkpoint);
     std::uint64_t inputSize = m_pAlla5ch->GetEncodedSize();
     RecodeCall call = CompressPlanes(jako);
     int passesLeft = kMaxExtraPasses;

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "imaging/alla/Alla5ch.h"
 #include "imaging/alla/Jako.h"
@@ -37,6 +39,10 @@ public:
 
     // A page that fails (an exception, or a next stage that refuses it) takes the plane files with it: no page's
     // bytes are left on disk, and the stage accepts no further page.
+
+    // Called while a page is re-coded, every few kilobytes it reads; an exception from it fails the page. So a job
+    // that is cancelled does not wait for the re-coding to end.
+    void SetCheckpoint(std::function<void()> checkpoint) { m_checkpoint = std::move(checkpoint); }
 
 protected:
     // The width in pixels the encoder is built with, computed without wrapping (the page limits refuse what does
@@ -71,6 +77,7 @@ private:
     std::shared_ptr<base::imaging::alla::Alla5ch> m_pAlla5ch;
     std::shared_ptr<PageConfiguration> m_pPageConfiguration;
     std::optional<SwapStreams> m_planes;  // empty only after a failed page
+    std::function<void()> m_checkpoint;
 };
 
 }  // namespace teskrender::rasterfilter

@@ -490,6 +490,44 @@ TEST(Jako5chTest, FailedOutputStreamIsAnError)
     }
 }
 
+TEST(Jako5chTest, ACheckpointThatThrowsEndsTheCallBeforeTheNextRead)
+{
+    // Asked before every read, it says that the job is gone: in the measuring pass, or in a later one. The call
+    // reads nothing more, though the decoder may ask once more for each of its streams.
+    const Planes coded = EncodePage(NoisyPage(120, 90, 40, 22), 120, 90);
+    for (int stopAt : {2, 30, 80})
+    {
+        SCOPED_TRACE(stopAt);
+        Jako5ch jako(kCoded, 120, 90, TotalSize(coded), 1000, kWhole);
+        PlaneStreams streams(coded);
+        int asked = 0;
+        int readsWhenStopped = -1;
+        jako.SetCheckpoint(
+            [&]
+            {
+                if (++asked >= stopAt)
+                {
+                    if (readsWhenStopped < 0)
+                    {
+                        readsWhenStopped = streams.reads;
+                    }
+                    throw std::runtime_error("cancelled");
+                }
+            });
+        try
+        {
+            jako.Compress(streams.in, streams.out);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "cancelled");
+        }
+        EXPECT_LE(asked, stopAt + kPlaneStreams);
+        EXPECT_EQ(streams.reads, readsWhenStopped);
+    }
+}
+
 TEST(Jako5chTest, DamagedInputIsAJakoException)
 {
     const Planes good = EncodePage(NoisyPage(30, 30, 20, 24), 30, 30);

@@ -47,7 +47,9 @@ std::int64_t WritePosition(std::ostream& stream)
 class Jako5ch::PassStreams
 {
 public:
-    PassStreams(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount])
+    PassStreams(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount],
+                const std::function<void()>& checkpoint)
+        : m_checkpoint(checkpoint)
     {
         for (int k = 0; k < kStreamCount; ++k)
         {
@@ -96,6 +98,10 @@ public:
         auto& input = *static_cast<Input*>(user);
         try
         {
+            if (input.owner->m_checkpoint)
+            {
+                input.owner->m_checkpoint();
+            }
             return ReadStreamCallback(destination, byteCount, input.stream);
         }
         catch (...)
@@ -150,6 +156,7 @@ private:
         PassStreams* owner = nullptr;
     };
 
+    const std::function<void()>& m_checkpoint;
     Input m_inputs[kStreamCount];
     Sink m_sinks[kStreamCount];
     std::exception_ptr m_failure;
@@ -240,7 +247,7 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
         return kNothingToDo;
     }
 
-    PassStreams streams(inStream, outStream);
+    PassStreams streams(inStream, outStream, m_checkpoint);
     m_outputWritten = false;
     jako::JakoContext* context = m_pContext.get();
     const bool firstCall = m_passCount == 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -62,6 +63,10 @@ public:
     // re-coder are JakoException; an output stream that fails is std::runtime_error.
     int Compress(std::istream* const inStream[kStreamCount], std::ostream* const outStream[kStreamCount]);
 
+    // Called as a pass reads the page, every few kilobytes: an exception from it ends the pass, and Compress throws
+    // it once the re-coder has stopped. A job that is cancelled is told so between two reads, not after the page.
+    void SetCheckpoint(std::function<void()> checkpoint) { m_checkpoint = std::move(checkpoint); }
+
     // Bytes of the re-coded page, over the five streams; the actual data size until a call has run passes.
     std::uint64_t GetFallbackedSize() const { return m_fallbackedSize; }
     // The bytes of the re-coded page in each output stream, after where the call found it; all 0 until a call
@@ -92,6 +97,7 @@ private:
     std::int64_t m_outStartPositions[kStreamCount] = {};  // where the call's first writing pass began
     bool m_outputWritten = false;                         // a pass of this call has written to the output
     std::array<std::uint64_t, kStreamCount> m_fallbackedStreamSizes = {};
+    std::function<void()> m_checkpoint;
 };
 
 // The re-coder's read callback: reads up to byteCount bytes from the std::istream that user points at into
