@@ -61,6 +61,10 @@ constexpr struct
     {"cannot find icc profile uri", DrawingFault::Markup},
     {"cannot find component values", DrawingFault::Markup},
     {"expected ResourceDictionary element", DrawingFault::Markup},
+    // Markup that lacks what the element needs, which MuPDF leaves undrawn.
+    {"missing attributes in glyphs element", DrawingFault::Markup},
+    {"missing gradient stops tag", DrawingFault::Markup},
+    {"unknown brush tag", DrawingFault::Markup},
     {"cannot find all pieces for part", DrawingFault::MissingPart},
     {"Ignoring error during interpretation", DrawingFault::Drawing},
     {"cannot render glyph", DrawingFault::Drawing},

@@ -177,6 +177,18 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a page of size 0", OnePage(Page("0", "0", "")), "size"},
         {"a page of size 1e30", OnePage(Page("1e30", "1e30", "")), "size"},
         {"a missing font", OnePage(Page("400", "300", glyphs)), "missing.ttf"},
+        // Elements that lack what they need to be drawn.
+        {"glyphs without a font",
+         OnePage(Page("400", "300",
+                      "<Glyphs FontRenderingEmSize=\"12\" OriginX=\"10\" OriginY=\"20\" UnicodeString=\"Hi\"/>")),
+         "teskrender: the page cannot be drawn: missing attributes in glyphs element\n"},
+        {"a gradient without stops",
+         OnePage(Page("400", "300",
+                      Square("><Path.Fill><LinearGradientBrush MappingMode=\"Absolute\" StartPoint=\"0,0\" "
+                             "EndPoint=\"100,100\"/></Path.Fill>"))),
+         "teskrender: the page cannot be drawn: missing gradient stops tag\n"},
+        {"a brush of no known kind", OnePage(Page("400", "300", Square("><Path.Fill><FancyBrush/></Path.Fill>"))),
+         "teskrender: the page cannot be drawn: unknown brush tag\n"},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
