@@ -300,7 +300,7 @@ int Jako5ch::Compress(std::istream* const inStream[kStreamCount], std::ostream* 
 
 bool Jako5ch::CanShrinkFurther() const
 {
-    return m_passCount == 0 || !m_pContext || jako::Jako_get_page_flat(m_pContext.get()) == 0;
+    return m_passCount == 0 || jako::Jako_get_page_flat(m_pContext.get()) == 0;
 }
 
 // The re-coder tests its budget while the encoders still hold code, and not at all from the threshold 256 on:
