@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <tesklayer/Host.h>
 
 #include "pagerender/BmpFile.h"
+#include "pagerender/PageMarkup.h"
 #include "render/PageDrawing.h"
 
 namespace
@@ -46,6 +48,9 @@ void Render(const std::string& xps, int pageIndex, const std::string& bmp, int d
     host::render::DrawingOptions options;
     options.dpi = static_cast<float>(dpi);
     options.minimalLineWidth = kMinimalLineWidth;
+    // MuPDF is shown the page only once its markup has passed the guard that the service's pages pass.
+    const std::string folder = std::filesystem::path(bmp).parent_path().string();
+    host::render::CheckPageMarkup(host::pagerender::PageMarkupOf(xps, pageIndex, folder.empty() ? "." : folder));
     const std::unique_ptr<host::render::PageDrawing> page =
         host::render::PageDrawing::FromFile(xps, pageIndex, options);
     page->SetMinimalLineWidth(kMinimalLineWidth);

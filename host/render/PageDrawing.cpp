@@ -598,6 +598,50 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
 
 }  // namespace
 
+void CheckPageMarkup(const std::vector<PagePart>& parts)
+{
+    struct Reference
+    {
+        std::string from;
+        std::string name;
+    };
+    std::vector<Reference> profileReferences;
+    for (const PagePart& part : parts)
+    {
+        if (part.kind == PartKind::FixedPage || part.kind == PartKind::ResourceDictionary)
+        {
+            MarkupFindings findings = ExamineMarkup(part.bytes);
+            if (!findings.malformed.empty())
+            {
+                throw DrawingError(DrawingFault::Markup, part.name + ": " + findings.malformed);
+            }
+            for (std::string& profile : findings.colorProfiles)
+            {
+                profileReferences.push_back({part.name, std::move(profile)});
+            }
+        }
+    }
+    for (const PagePart& part : parts)
+    {
+        if (part.kind == PartKind::ColorProfile && !LooksLikeColorProfile(part.bytes))
+        {
+            throw DrawingError(DrawingFault::BadColorProfile, "cannot read colour profile '" + part.name + "'");
+        }
+    }
+    for (const Reference& reference : profileReferences)
+    {
+        const std::string name = ResolveReference(reference.from, reference.name);
+        const bool present = std::any_of(parts.begin(), parts.end(),
+                                         [&](const PagePart& part)
+                                         { return part.kind == PartKind::ColorProfile && SameName(part.name, name); });
+        if (!present)
+        {
+            throw DrawingError(DrawingFault::MissingPart,
+                               "cannot find colour profile '" + reference.name + "' named in " + reference.from);
+        }
+    }
+}
+
 std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts, const DrawingOptions& options)
 {
     if (parts.empty() || parts.front().kind != PartKind::FixedPage)
@@ -608,12 +652,6 @@ std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts,
 
     // The parts, each name once (the first holder keeps it), fonts prepared for MuPDF.
     std::vector<PagePart> stored;
-    struct Reference
-    {
-        std::string from;
-        std::string name;
-    };
-    std::vector<Reference> profileReferences;
     for (PagePart& part : parts)
     {
         if (part.name.size() < 2 || part.name.front() != '/')
@@ -623,18 +661,6 @@ std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts,
         if (SameName(part.name, "/_rels/.rels") || SameName(part.name, "/[Content_Types].xml"))
         {
             throw DrawingError(DrawingFault::Markup, "a resource takes the name of a package part: " + part.name);
-        }
-        if (part.kind == PartKind::FixedPage || part.kind == PartKind::ResourceDictionary)
-        {
-            MarkupFindings findings = ExamineMarkup(part.bytes);
-            if (!findings.malformed.empty())
-            {
-                throw DrawingError(DrawingFault::Markup, part.name + ": " + findings.malformed);
-            }
-            for (const std::string& profile : findings.colorProfiles)
-            {
-                profileReferences.push_back({part.name, profile});
-            }
         }
         const bool known = std::any_of(stored.begin(), stored.end(),
                                        [&](const PagePart& other) { return SameName(other.name, part.name); });
@@ -649,26 +675,7 @@ std::unique_ptr<PageDrawing> PageDrawing::FromParts(std::vector<PagePart> parts,
             font.contentType = PrepareFontForMuPdf(font.name, font.bytes) ? kObfuscatedFontType : kFontType;
         }
     }
-
-    for (const PagePart& part : stored)
-    {
-        if (part.kind == PartKind::ColorProfile && !LooksLikeColorProfile(part.bytes))
-        {
-            throw DrawingError(DrawingFault::BadColorProfile, "cannot read colour profile '" + part.name + "'");
-        }
-    }
-    for (const Reference& reference : profileReferences)
-    {
-        const std::string name = ResolveReference(reference.from, reference.name);
-        const bool present = std::any_of(stored.begin(), stored.end(),
-                                         [&](const PagePart& part)
-                                         { return part.kind == PartKind::ColorProfile && SameName(part.name, name); });
-        if (!present)
-        {
-            throw DrawingError(DrawingFault::MissingPart,
-                               "cannot find colour profile '" + reference.name + "' named in " + reference.from);
-        }
-    }
+    CheckPageMarkup(stored);
 
     // A document sequence and a document of the one page, under names that no part of the page has.
     const auto unusedName = [&](const std::string& stem, const std::string& extension)

@@ -87,13 +87,19 @@ struct DrawingOptions
     PageBox clipBox{};
 };
 
+// Throws DrawingError for what MuPDF must not be shown or would pass over without a word: malformed markup in the
+// FixedPage and ResourceDictionary parts, a colour profile that is not among the parts (named as the markup names
+// it) or is not one. FromParts checks its parts so.
+void CheckPageMarkup(const std::vector<PagePart>& parts);
+
 class PageDrawing
 {
 public:
     // The page and its resources, packed into a small XPS package in memory (with the document sequence and
     // document that refer to the page). The first part must be the FixedPage.
     static std::unique_ptr<PageDrawing> FromParts(std::vector<PagePart> parts, const DrawingOptions& options);
-    // The page of that index (from 0) of an XPS package file.
+    // The page of that index (from 0) of an XPS package file. MuPDF reads its markup unexamined: the caller checks
+    // the page's markup parts first (CheckPageMarkup).
     static std::unique_ptr<PageDrawing> FromFile(const std::string& path, int pageIndex, const DrawingOptions& options);
 
     ~PageDrawing();

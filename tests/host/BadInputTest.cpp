@@ -165,6 +165,32 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         "UnicodeString=\"Hi\" Fill=\"#FF000000\"/>";
     const std::string halfSurrogatePage = "\xFF\xFE" + Utf16(named.substr(0, named.find('@'))) +
                                           std::string("\x00\xD8", 2) + Utf16(named.substr(named.find('@') + 1));
+    // Markup that MuPDF would read for ever, in the page or in a dictionary of its own.
+    const std::vector<ZipEntry> shortPath =
+        OnePage(Page("400", "300", "<Path Data=\"M 0,0 L 5\" Fill=\"#FF000000\"/>"));
+    const std::string shortPathLine =
+        "teskrender: the page cannot be drawn: /Documents/1/Pages/1.fpage: malformed "
+        "geometry in Path.Data: \"M 0,0 L 5\"\n";
+    const std::vector<ZipEntry> strayIndex = OnePage(Page("400", "300",
+                                                          "<Glyphs FontUri=\"/Resources/Fonts/f.ttf\" "
+                                                          "FontRenderingEmSize=\"12\" OriginX=\"10\" OriginY=\"20\" "
+                                                          "UnicodeString=\"Hi\" Indices=\"x\" Fill=\"#FF000000\"/>"));
+    std::vector<ZipEntry> shortFigures = OnePage(
+        Page("400", "300",
+             "<FixedPage.Resources><ResourceDictionary Source=\"/Resources/shapes.dict\"/>"
+             "</FixedPage.Resources><Path Data=\"{StaticResource g}\" Fill=\"#FF000000\"/>"),
+        {{"Resources/shapes.dict", "<ResourceDictionary xmlns=\"" + kXps +
+                                       "\" xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\">"
+                                       "<PathGeometry x:Key=\"g\" Figures=\"M 0,0 L 5\"/></ResourceDictionary>"}});
+    for (ZipEntry& entry : shortFigures)
+    {
+        if (entry.name == "[Content_Types].xml")
+        {
+            entry.bytes.insert(entry.bytes.rfind("</Types>"),
+                               "<Default Extension=\"dict\" "
+                               "ContentType=\"application/vnd.ms-package.xps-resourcedictionary+xml\"/>");
+        }
+    }
     const struct
     {
         const char* name;
@@ -189,6 +215,15 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          "teskrender: the page cannot be drawn: missing gradient stops tag\n"},
         {"a brush of no known kind", OnePage(Page("400", "300", Square("><Path.Fill><FancyBrush/></Path.Fill>"))),
          "teskrender: the page cannot be drawn: unknown brush tag\n"},
+        {"path data short of a number", shortPath, shortPathLine.c_str()},
+        {"path data short of a number, to the rasteriser program", shortPath, shortPathLine.c_str(), nullptr, true},
+        {"glyph indices with a stray character, to the rasteriser program", strayIndex,
+         "teskrender: the page cannot be drawn: /Documents/1/Pages/1.fpage: malformed glyph indices: \"x\"\n", nullptr,
+         true},
+        {"figures short of a number in a dictionary, to the rasteriser program", shortFigures,
+         "teskrender: the page cannot be drawn: /Resources/shapes.dict: malformed geometry in PathGeometry.Figures: "
+         "\"M 0,0 L 5\"\n",
+         nullptr, true},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
@@ -255,6 +290,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         options.environment = {"TMPDIR=" + folder.string()};
         // A job that would decode what its pictures claim fails for want of memory instead, with another line.
         options.addressSpaceLimit = 4L << 30;
+        // One that would never end is cancelled, and fails the case.
+        options.cancelAfterMilliseconds = 20000;
         const RunResult result = RunTeskprint(options);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
         EXPECT_EQ(result.status, 1);

@@ -122,7 +122,26 @@ RunResult RunTeskprint(const RunOptions& options)
     }
     int status = 0;
     rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    if (options.cancelAfterMilliseconds > 0)
+    {
+        // A run that would never end is cancelled, as a user would, and then waited for.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options.cancelAfterMilliseconds);
+        while (::wait4(child, &status, WNOHANG, &usage) == 0)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ::kill(child, SIGTERM);
+                ::wait4(child, &status, 0, &usage);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    else
+    {
+        ::wait4(child, &status, 0, &usage);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.peakKilobytes = usage.ru_maxrss;
     result.errors = ReadFile(errorFile);

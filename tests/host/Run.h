@@ -25,6 +25,7 @@ struct RunOptions
     std::vector<std::string> environment;  // NAME=value, added to this process's own
     int signalAfterMilliseconds = 0;       // send `signal` after this long, if not 0
     int signal = SIGTERM;
+    int cancelAfterMilliseconds = 0;    // a run still going after this long is sent SIGTERM, if not 0
     std::string standardOutput;         // a file to write standard output to, if any
     bool closedOutputPipe = false;      // standard output is a pipe that nobody reads
     bool closedStandardOutput = false;  // standard output is not open at all
