@@ -1,6 +1,7 @@
 #include "render/MarkupGuard.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -114,6 +115,63 @@ void IgnoreError(void*, xmlErrorPtr) {}
 bool IsGeometryAttribute(std::string_view name)
 {
     return name == "Data" || name == "Figures" || name == "Clip";
+}
+
+// The attributes that hold a colour: a brush's or a gradient stop's, and the abbreviated fills and strokes.
+bool IsColorAttribute(std::string_view element, std::string_view name)
+{
+    if (name == "Color")
+    {
+        return element == "SolidColorBrush" || element == "GradientStop";
+    }
+    return (name == "Fill" && (element == "Path" || element == "Glyphs")) || (name == "Stroke" && element == "Path");
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsSpace(text.front()))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back()))
+    {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// How many numbers, separated by commas, the text holds: -1 when it holds anything else.
+int NumberCount(std::string_view text)
+{
+    int count = 0;
+    for (;;)
+    {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const std::string_view number = Trimmed(text.substr(0, comma));
+        if (number.empty() || NumberLength(number) != number.size())
+        {
+            return -1;
+        }
+        ++count;
+        if (comma == text.size())
+        {
+            return count;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The key of "{StaticResource key}", or empty when the value is no such reference.
+std::string_view StaticResourceKey(std::string_view value)
+{
+    constexpr std::string_view kStart = "{StaticResource";
+    value = Trimmed(value);
+    if (!value.starts_with(kStart) || value.size() <= kStart.size() || !IsSpace(value[kStart.size()]) ||
+        value.back() != '}')
+    {
+        return {};
+    }
+    return Trimmed(value.substr(kStart.size(), value.size() - kStart.size() - 1));
 }
 
 std::vector<std::string_view> Words(std::string_view text)
@@ -296,6 +354,37 @@ bool IsSoundIndices(const std::string& indices)
     return true;
 }
 
+bool IsSoundColor(const std::string& color)
+{
+    // #RRGGBB or #AARRGGBB; sc#R,G,B or sc#A,R,G,B; ContextColor PROFILE A,C1[,C2 ... C8].
+    const std::string_view text = Trimmed(color);
+    constexpr std::string_view kScRgb = "sc#";
+    constexpr std::string_view kContextColor = "ContextColor";
+    if (text.starts_with(kScRgb))
+    {
+        const int count = NumberCount(text.substr(kScRgb.size()));
+        return count == 3 || count == 4;
+    }
+    if (text.starts_with('#'))
+    {
+        const std::string_view digits = text.substr(1);
+        return (digits.size() == 6 || digits.size() == 8) &&
+               std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; });
+    }
+    if (text.starts_with(kContextColor) && text.size() > kContextColor.size() && IsSpace(text[kContextColor.size()]))
+    {
+        const std::string_view rest = Trimmed(text.substr(kContextColor.size()));
+        const std::size_t space = rest.find_first_of(" \t\r\n");
+        if (space == std::string_view::npos)
+        {
+            return false;
+        }
+        const int count = NumberCount(rest.substr(space + 1));
+        return count >= 2 && count <= 9;
+    }
+    return false;
+}
+
 std::string ResolveReference(const std::string& base, const std::string& reference)
 {
     std::vector<std::string> segments;
@@ -349,6 +438,22 @@ struct Examination
     MarkupFindings findings;
 };
 
+// "malformed colour in Path.Fill: "#GG0000"".
+std::string MalformedAttribute(std::string_view what, std::string_view element, std::string_view name,
+                               std::string_view value)
+{
+    std::string text = "malformed ";
+    text += what;
+    text += " in ";
+    text += element;
+    text += ".";
+    text += name;
+    text += ": \"";
+    text += value;
+    text += "\"";
+    return text;
+}
+
 // Looks at one start tag's attributes; the first fault found ends the parse. SAX2 hands each attribute as five
 // pointers: local name, prefix, namespace, and the value's first and one-past-last character.
 void OnStartElement(void* user, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
@@ -365,21 +470,31 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar*, const 
             const std::string_view name = reinterpret_cast<const char*>(attribute[0]);
             const std::string value(reinterpret_cast<const char*>(attribute[3]),
                                     reinterpret_cast<const char*>(attribute[4]));
-            // "{StaticResource key}" names geometry kept elsewhere.
+            // "{StaticResource key}" names geometry, a brush or a transform kept in a dictionary.
             const bool reference = !value.empty() && value.front() == '{';
+            if (reference)
+            {
+                const std::string_view key = StaticResourceKey(value);
+                if (!key.empty())
+                {
+                    findings.resourceReferences.emplace_back(key);
+                }
+            }
+            else if (name == "Key" && attribute[2] != nullptr)
+            {
+                findings.resourceKeys.push_back(value);
+            }
             if (IsGeometryAttribute(name) && !reference && !IsSoundGeometry(value))
             {
-                findings.malformed = "malformed geometry in ";
-                findings.malformed += element;
-                findings.malformed += ".";
-                findings.malformed += name;
-                findings.malformed += ": \"";
-                findings.malformed += value;
-                findings.malformed += "\"";
+                findings.malformed = MalformedAttribute("geometry", element, name, value);
             }
             else if (element == "Glyphs" && name == "Indices" && !IsSoundIndices(value))
             {
                 findings.malformed = "malformed glyph indices: \"" + value + "\"";
+            }
+            else if (IsColorAttribute(element, name) && !reference && !IsSoundColor(value))
+            {
+                findings.malformed = MalformedAttribute("colour", element, name, value);
             }
             else
             {

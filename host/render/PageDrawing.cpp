@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include <mupdf/fitz.h>
 
@@ -606,6 +607,8 @@ void CheckPageMarkup(const std::vector<PagePart>& parts)
         std::string name;
     };
     std::vector<Reference> profileReferences;
+    std::vector<Reference> resourceReferences;
+    std::unordered_set<std::string> resourceKeys;
     for (const PagePart& part : parts)
     {
         if (part.kind == PartKind::FixedPage || part.kind == PartKind::ResourceDictionary)
@@ -619,6 +622,21 @@ void CheckPageMarkup(const std::vector<PagePart>& parts)
             {
                 profileReferences.push_back({part.name, std::move(profile)});
             }
+            for (std::string& key : findings.resourceReferences)
+            {
+                resourceReferences.push_back({part.name, std::move(key)});
+            }
+            resourceKeys.insert(std::make_move_iterator(findings.resourceKeys.begin()),
+                                std::make_move_iterator(findings.resourceKeys.end()));
+        }
+    }
+    // A key defined anywhere among the parts will do: where in the page MuPDF looks for it is its own affair.
+    for (const Reference& reference : resourceReferences)
+    {
+        if (!resourceKeys.contains(reference.name))
+        {
+            throw DrawingError(DrawingFault::Markup,
+                               "cannot find resource '" + reference.name + "' named in " + reference.from);
         }
     }
     for (const PagePart& part : parts)

@@ -224,6 +224,14 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          "teskrender: the page cannot be drawn: /Resources/shapes.dict: malformed geometry in PathGeometry.Figures: "
          "\"M 0,0 L 5\"\n",
          nullptr, true},
+        // Markup that MuPDF would draw in another colour, without a word.
+        {"a colour that is not one", OnePage(Page("400", "300", Square(" Fill=\"#GG0000\">"))),
+         "teskrender: the page cannot be drawn: /Documents/1/Pages/1.fpage: malformed colour in Path.Fill: "
+         "\"#GG0000\"\n"},
+        {"a resource that no dictionary defines, to the rasteriser program",
+         OnePage(Page("400", "300", Square(" Fill=\"{StaticResource missing}\">"))),
+         "teskrender: the page cannot be drawn: cannot find resource 'missing' named in /Documents/1/Pages/1.fpage\n",
+         nullptr, true},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.

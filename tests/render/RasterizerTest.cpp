@@ -466,7 +466,23 @@ TEST_F(RasterizerTest, PagesThatCannotBeDrawnWholeFail)
          text.substr(0, text.size() - 2) + " Indices=\"x\"/>",
          {font},
          XPS_E_INVALID_MARKUP},
+        {"a colour of five digits", "<Path Data=\"M 0,0 L 9,9 9,0 Z\" Fill=\"#12345\"/>", {}, XPS_E_INVALID_MARKUP},
+        {"a brush whose colour is no number",
+         "<Path Data=\"M 0,0 L 9,9 9,0 Z\"><Path.Fill><SolidColorBrush Color=\"sc#1,zz,0\"/></Path.Fill></Path>",
+         {},
+         XPS_E_INVALID_MARKUP},
+        {"a resource that no dictionary defines",
+         "<Path Data=\"M 0,0 L 9,9 9,0 Z\" Fill=\"{StaticResource b}\"/>",
+         {},
+         XPS_E_INVALID_MARKUP},
         {"sound parts, for comparison", text + image, {font, png}, S_OK},
+        {"a resource that the page defines, for comparison",
+         "<FixedPage.Resources><ResourceDictionary "
+         "xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\"><SolidColorBrush x:Key=\"b\" "
+         "Color=\"sc#0.5, 0.2,1e-1\"/>"
+         "</ResourceDictionary></FixedPage.Resources><Path Data=\"M 0,0 L 9,9 9,0 Z\" Fill=\"{StaticResource b}\"/>",
+         {},
+         S_OK},
     };
     for (const auto& c : cases)
     {
@@ -480,7 +496,7 @@ TEST_F(RasterizerTest, PagesThatCannotBeDrawnWholeFail)
     }
 }
 
-TEST(MarkupGuardTest, AbbreviatedGeometryAndIndices)
+TEST(MarkupGuardTest, AbbreviatedGeometryIndicesAndColours)
 {
     const struct
     {
@@ -515,6 +531,31 @@ TEST(MarkupGuardTest, AbbreviatedGeometryAndIndices)
     for (const auto& i : indices)
     {
         EXPECT_EQ(host::render::IsSoundIndices(i.indices), i.sound) << i.indices;
+    }
+    const struct
+    {
+        const char* color;
+        bool sound;
+    } colors[] = {
+        {"#FF0000", true},
+        {" #80ff00Aa ", true},
+        {"sc#1,0.5,0", true},
+        {"sc#0.5, 1, .25, 1e-2", true},
+        {"ContextColor /a.icc 1,0.2,0.3,0.4,0.5", true},
+        {"#GG0000", false},
+        {"#FFF", false},
+        {"#FF00000", false},
+        {"sc#1,zz,0", false},
+        {"sc#1,0", false},
+        {"sc#1,0,0,0,0", false},
+        {"ContextColor /a.icc", false},
+        {"ContextColor /a.icc 1", false},
+        {"Red", false},
+        {"", false},
+    };
+    for (const auto& c : colors)
+    {
+        EXPECT_EQ(host::render::IsSoundColor(c.color), c.sound) << c.color;
     }
     EXPECT_EQ(host::render::ResolveReference("/Documents/1/Pages/1.fpage", "../Resources/a.icc"),
               "/Documents/1/Resources/a.icc");
