@@ -580,7 +580,7 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
     }
     if (!refused.empty())
     {
-        throw DrawingError(DrawingFault::PictureTooLarge, refused);
+        throw DrawingError(DrawingFault::TooMuchToDraw, refused);
     }
 
     const float scale = options.dpi / kPointsPerInch;

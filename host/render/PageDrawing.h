@@ -23,7 +23,7 @@ enum class DrawingFault
     MissingPart,      // a font, image, profile or dictionary that the page names and the package lacks
     BadFont,          // a font that cannot be read
     BadImage,         // an image that cannot be decoded
-    PictureTooLarge,  // pictures that would take more than kMaxPageImageBytes once decoded
+    TooMuchToDraw,    // pictures past kMaxPageImageBytes once decoded, or tiles past kMaxPageTiles
     BadColorProfile,  // a colour profile that cannot be read
     Drawing,          // anything else that kept a part of the page from being drawn
     NoMemory,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -211,12 +212,16 @@ struct Recording
     using FillImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
                                    fz_color_params);
     using ClipImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_rect);
+    using BeginTile = int (*)(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int);
 
     FillImage fillImage = nullptr;
     FillImageMask fillImageMask = nullptr;
     ClipImageMask clipImageMask = nullptr;
+    BeginTile beginTile = nullptr;
     std::vector<std::pair<fz_image*, fz_image*>> shared;  // source, and the picture that stands for it
     std::uint64_t decodedBytes = 0;
+    fz_rect pageBounds = fz_empty_rect;
+    double tiles = 0;
     std::string* refused = nullptr;
     DamagedPicture* damaged = nullptr;
 };
@@ -232,6 +237,24 @@ public:
     RecordingOfThread(const RecordingOfThread&) = delete;
     RecordingOfThread& operator=(const RecordingOfThread&) = delete;
 };
+
+// Notes why the page is refused; without memory for that, the recording fails with the same words.
+void Refuse(fz_context* ctx, Recording& recording, const char* cause)
+{
+    bool kept = true;
+    try
+    {
+        recording.refused->assign(cause);
+    }
+    catch (...)
+    {
+        kept = false;
+    }
+    if (!kept)
+    {
+        fz_throw(ctx, FZ_ERROR_MEMORY, "%s", cause);
+    }
+}
 
 // The picture to record in place of the source; the source itself when it needs no decoding (it holds its pixels
 // already) or when the page is refused.
@@ -258,19 +281,7 @@ fz_image* PictureFor(fz_context* ctx, fz_image* source)
         std::snprintf(cause, sizeof cause,
                       "a picture of %d x %d pixels takes the page's pictures past %llu MiB when decoded", source->w,
                       source->h, static_cast<unsigned long long>(kMaxPageImageBytes >> 20));
-        bool kept = true;
-        try
-        {
-            recording.refused->assign(cause);
-        }
-        catch (...)
-        {
-            kept = false;
-        }
-        if (!kept)
-        {
-            fz_throw(ctx, FZ_ERROR_MEMORY, "%s", cause);
-        }
+        Refuse(ctx, recording, cause);
         return source;
     }
     fz_image* picture = NewShared(ctx, source, *recording.damaged);
@@ -306,6 +317,42 @@ void RecordFillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz
 void RecordClipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_rect scissor)
 {
     t_recording->clipImageMask(ctx, device, PictureFor(ctx, image), ctm, scissor);
+}
+
+// How many times a tiling brush paints its tile on the page: the cells of the pattern, a step apart, that the
+// filled area and the page have in common.
+double VisibleTiles(fz_rect area, float xstep, float ystep, fz_matrix ctm, fz_rect page)
+{
+    // A brush of no step or of no size paints nothing.
+    if (xstep == 0 || ystep == 0 || fz_matrix_expansion(ctm) == 0)
+    {
+        return 0;
+    }
+    const fz_rect visible = fz_intersect_rect(area, fz_transform_rect(page, fz_invert_matrix(ctm)));
+    if (fz_is_empty_rect(visible))
+    {
+        return 0;
+    }
+    const double width = std::fabs(xstep);
+    const double height = std::fabs(ystep);
+    const double columns = std::ceil(visible.x1 / width) - std::floor(visible.x0 / width);
+    const double rows = std::ceil(visible.y1 / height) - std::floor(visible.y0 / height);
+    return std::max(columns, 1.0) * std::max(rows, 1.0);
+}
+
+int RecordBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect view, float xstep, float ystep,
+                    fz_matrix ctm, int id)
+{
+    Recording& recording = *t_recording;
+    recording.tiles += VisibleTiles(area, xstep, ystep, ctm, recording.pageBounds);
+    if (recording.tiles > double(kMaxPageTiles) && recording.refused->empty())
+    {
+        char cause[160];
+        std::snprintf(cause, sizeof cause, "the page's brushes paint their tiles more than %llu times",
+                      static_cast<unsigned long long>(kMaxPageTiles));
+        Refuse(ctx, recording, cause);
+    }
+    return recording.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
 }
 
 // libjpeg prints its warnings (a truncated or corrupt picture among them) on standard error, and MuPDF leaves
@@ -348,14 +395,17 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
     fz_var(failed);
     fz_try(ctx)
     {
-        list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+        recording.pageBounds = fz_bound_page(ctx, page);
+        list = fz_new_display_list(ctx, recording.pageBounds);
         device = fz_new_list_device(ctx, list);
         recording.fillImage = device->fill_image;
         recording.fillImageMask = device->fill_image_mask;
         recording.clipImageMask = device->clip_image_mask;
+        recording.beginTile = device->begin_tile;
         device->fill_image = &RecordFillImage;
         device->fill_image_mask = &RecordFillImageMask;
         device->clip_image_mask = &RecordClipImageMask;
+        device->begin_tile = &RecordBeginTile;
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }

@@ -23,6 +23,12 @@ namespace host::render
 // the page names several times counted once. A page past it is refused before anything is decoded.
 constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
 
+// The tiles that the tiling brushes of one page paint, each brush's tile counted as often as it is repeated over the
+// part of the page that the brush fills. MuPDF paints them one by one, whatever their size: a tile of a hundredth of
+// a unit over a page is eight billion of them, and the page was never done. A page past it is refused before it is
+// drawn; a page of tiles of one unit (a sixteenth of a millimetre, more or less) holds about a million.
+constexpr std::uint64_t kMaxPageTiles = std::uint64_t{1} << 24;
+
 // The first picture of a page that could not be decoded whole while the page was drawn: the picture as the page
 // names it (a reference of its own, its bytes as the page holds them), and the decoder's word on it. Shared by the
 // threads that draw the page.
@@ -34,9 +40,9 @@ struct DamagedPicture
 };
 
 // Records the page into a new display list, its pictures shared as above; null when MuPDF fails, with its
-// message in `failure`. A page whose pictures pass kMaxPageImageBytes is recorded all the same, and `refused` then
-// names the picture that passed it; the list must not be drawn. A picture that fails as it is drawn, or decodes
-// only with a loss, is kept in `damaged`, which must outlive the list.
+// message in `failure`. A page whose pictures pass kMaxPageImageBytes, or whose tiles pass kMaxPageTiles, is
+// recorded all the same, and `refused` then says which; the list must not be drawn. A picture that fails as it is
+// drawn, or decodes only with a loss, is kept in `damaged`, which must outlive the list.
 fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure,
                             DamagedPicture& damaged);
 

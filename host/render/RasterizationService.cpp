@@ -37,7 +37,7 @@ HRESULT HresultOf(DrawingFault fault)
             return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
         case DrawingFault::BadImage:
             return WINCODEC_ERR_BADIMAGE;
-        case DrawingFault::PictureTooLarge:
+        case DrawingFault::TooMuchToDraw:
             return WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
         case DrawingFault::NoMemory:
             return E_OUTOFMEMORY;

@@ -191,6 +191,18 @@ TEST(BadInput, IsRefusedWithOneClearLine)
                                "ContentType=\"application/vnd.ms-package.xps-resourcedictionary+xml\"/>");
         }
     }
+    // A page filled with tiles of a hundredth of a unit: some eight billion of them, which MuPDF paints one by one.
+    const auto tinyTiles = [](const std::string& viewport, const std::string& transform)
+    {
+        return OnePage(Page(
+            "816", "1056",
+            "<Path Data=\"M 0,0 L 816,0 816,1056 0,1056 Z\"><Path.Fill><VisualBrush TileMode=\"Tile\" " + transform +
+                "Viewbox=\"0,0,10,10\" ViewboxUnits=\"Absolute\" Viewport=\"0,0," + viewport + "," + viewport +
+                "\" ViewportUnits=\"Absolute\"><VisualBrush.Visual><Path Data=\"M 0,0 L 10,0 10,10 "
+                "Z\" Fill=\"#FF0000\"/></VisualBrush.Visual></VisualBrush></Path.Fill></Path>"));
+    };
+    const char* tilesLine =
+        "teskrender: the page cannot be drawn: the page's brushes paint their tiles more than 16777216 times\n";
     const struct
     {
         const char* name;
@@ -232,6 +244,9 @@ TEST(BadInput, IsRefusedWithOneClearLine)
          OnePage(Page("400", "300", Square(" Fill=\"{StaticResource missing}\">"))),
          "teskrender: the page cannot be drawn: cannot find resource 'missing' named in /Documents/1/Pages/1.fpage\n",
          nullptr, true},
+        {"a brush of tiles a hundredth of a unit wide", tinyTiles("0.01", ""), tilesLine},
+        {"a brush of tiles made a thousandth of their size, to the rasteriser program",
+         tinyTiles("10", "Transform=\"0.001,0,0,0.001,0,0\" "), tilesLine, nullptr, true},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.

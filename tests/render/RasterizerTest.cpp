@@ -419,6 +419,57 @@ TEST_F(RasterizerTest, ObfuscatedFontDrawsAsThePlainOne)
     }
 }
 
+// A tiling brush draws its tile in every cell of the area it fills; one that would paint more tiles than the page
+// may hold is refused before anything is drawn, however its tiles came to be that small.
+TEST_F(RasterizerTest, TilingBrushesAreDrawnUpToTheirBound)
+{
+    const auto tiled = [](const std::string& viewport, const std::string& transform,
+                          const std::string& area = "M 0,0 L 400,0 400,300 0,300 Z")
+    {
+        return "<Path Data=\"" + area + "\"><Path.Fill><VisualBrush TileMode=\"Tile\" " + transform +
+               "Viewbox=\"0,0,10,10\" ViewboxUnits=\"Absolute\" Viewport=\"0,0," + viewport + "," + viewport +
+               "\" ViewportUnits=\"Absolute\"><VisualBrush.Visual><Path Data=\"M 0,0 L 5,0 5,5 0,5 Z\" "
+               "Fill=\"#FF0000\"/></VisualBrush.Visual></VisualBrush></Path.Fill></Path>";
+    };
+    const struct
+    {
+        const char* what;
+        std::string body;
+        HRESULT expected;
+    } cases[] = {
+        {"tiles of 20 units", tiled("20", ""), S_OK},
+        // 40,000 x 30,000 of them (MuPDF itself leaves out tiles below a hundredth of a unit).
+        {"tiles of a hundredth of a unit", tiled("0.01", ""), WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
+        {"tiles of 10 units, made a thousandth of that", tiled("10", "Transform=\"0.001,0,0,0.001,0,0\" "),
+         WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
+        // 16,000 x 560 of them in each of two strips of the page: a bound on the page, not on each brush.
+        {"two brushes of tiles of a fortieth of a unit, 9 million each",
+         tiled("0.025", "", "M 0,0 L 400,0 400,14 0,14 Z") + tiled("0.025", "", "M 0,100 L 400,100 400,114 0,114 Z"),
+         WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestPage page;
+        page.markup = FixedPageMarkup(400, 300, c.body);
+        ComPtr<IXpsOMPage> built;
+        ASSERT_EQ(BuildPage(page, built), S_OK);
+        const Drawn drawn = Rasterize(built.Get(), 96, 0, 0, 400, 300);
+        ASSERT_EQ(drawn.hr, c.expected);
+        if (c.expected == S_OK)
+        {
+            // The red quarter of every tile, and the white rest.
+            for (const auto& [x, y, red] :
+                 {std::tuple{5, 5, true}, {15, 15, false}, {385, 285, true}, {395, 295, false}})
+            {
+                const std::uint8_t* p = drawn.picture.At(x, y);
+                EXPECT_EQ(p[0], red ? 0 : 255) << x << "," << y;
+                EXPECT_EQ(p[2], 255) << x << "," << y;
+            }
+        }
+    }
+}
+
 // What MuPDF would leave out, or loop on, fails the page.
 TEST_F(RasterizerTest, PagesThatCannotBeDrawnWholeFail)
 {
