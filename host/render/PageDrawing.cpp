@@ -568,6 +568,10 @@ void LoadPage(PageDrawing::State& state, int pageIndex, const DrawingOptions& op
     {
         std::string failure;
         state.list = RecordPage(ctx, state.page, refused, failure, state.damaged);
+        if (!state.list && !refused.empty())
+        {
+            throw DrawingError(DrawingFault::TooMuchToDraw, refused);
+        }
         if (!state.list)
         {
             throw DrawingError(PageDrawing::State::LossOf(failure).value_or(DrawingFault::Markup), failure);

@@ -213,15 +213,18 @@ struct Recording
                                    fz_color_params);
     using ClipImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_rect);
     using BeginTile = int (*)(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int);
+    using FillShade = void (*)(fz_context*, fz_device*, fz_shade*, fz_matrix, float, fz_color_params);
 
     FillImage fillImage = nullptr;
     FillImageMask fillImageMask = nullptr;
     ClipImageMask clipImageMask = nullptr;
     BeginTile beginTile = nullptr;
+    FillShade fillShade = nullptr;
     std::vector<std::pair<fz_image*, fz_image*>> shared;  // source, and the picture that stands for it
     std::uint64_t decodedBytes = 0;
     fz_rect pageBounds = fz_empty_rect;
     double tiles = 0;
+    std::uint64_t shadings = 0;
     std::string* refused = nullptr;
     DamagedPicture* damaged = nullptr;
 };
@@ -355,6 +358,23 @@ int RecordBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect vi
     return recording.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
 }
 
+void RecordFillShade(fz_context* ctx, fz_device* device, fz_shade* shade, fz_matrix ctm, float alpha,
+                     fz_color_params params)
+{
+    Recording& recording = *t_recording;
+    if (++recording.shadings > kMaxPageShadings)
+    {
+        // MuPDF makes the next repetition of the gradient as soon as this one is recorded: only an error that its
+        // interpreter passes on (an abort) stops it.
+        char cause[160];
+        std::snprintf(cause, sizeof cause, "the page's gradients paint more than %llu shadings",
+                      static_cast<unsigned long long>(kMaxPageShadings));
+        Refuse(ctx, recording, cause);
+        fz_throw(ctx, FZ_ERROR_ABORT, "%s", cause);
+    }
+    recording.fillShade(ctx, device, shade, ctm, alpha, params);
+}
+
 // libjpeg prints its warnings (a truncated or corrupt picture among them) on standard error, and MuPDF leaves
 // that as it is. The error manager that every decoder takes from jpeg_std_error is libjpeg's own, except that its
 // warnings become MuPDF's, which tell the drawing what was lost.
@@ -402,10 +422,12 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
         recording.fillImageMask = device->fill_image_mask;
         recording.clipImageMask = device->clip_image_mask;
         recording.beginTile = device->begin_tile;
+        recording.fillShade = device->fill_shade;
         device->fill_image = &RecordFillImage;
         device->fill_image_mask = &RecordFillImageMask;
         device->clip_image_mask = &RecordClipImageMask;
         device->begin_tile = &RecordBeginTile;
+        device->fill_shade = &RecordFillShade;
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }

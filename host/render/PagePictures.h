@@ -29,6 +29,12 @@ constexpr std::uint64_t kMaxPageImageBytes = std::uint64_t{1} << 30;
 // drawn; a page of tiles of one unit (a sixteenth of a millimetre, more or less) holds about a million.
 constexpr std::uint64_t kMaxPageTiles = std::uint64_t{1} << 24;
 
+// The shadings that the gradients of one page paint. MuPDF keeps each with a colour table of its own, some 34 KB,
+// and a gradient that repeats or reflects is one shading for each repetition over the area it fills: one a
+// ten-thousandth of a unit long over a page took 24 GB. The bound keeps a page's shadings near 1 GiB, as its
+// pictures; a page of 4,000 gradient fills takes 140 MB.
+constexpr std::uint64_t kMaxPageShadings = std::uint64_t{1} << 15;
+
 // The first picture of a page that could not be decoded whole while the page was drawn: the picture as the page
 // names it (a reference of its own, its bytes as the page holds them), and the decoder's word on it. Shared by the
 // threads that draw the page.
@@ -41,7 +47,8 @@ struct DamagedPicture
 
 // Records the page into a new display list, its pictures shared as above; null when MuPDF fails, with its
 // message in `failure`. A page whose pictures pass kMaxPageImageBytes, or whose tiles pass kMaxPageTiles, is
-// recorded all the same, and `refused` then says which; the list must not be drawn. A picture that fails as it is
+// recorded all the same, and `refused` then says which; the list must not be drawn. One whose gradients pass
+// kMaxPageShadings is not recorded: `refused` says so, and null is returned. A picture that fails as it is
 // drawn, or decodes only with a loss, is kept in `damaged`, which must outlive the list.
 fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure,
                             DamagedPicture& damaged);

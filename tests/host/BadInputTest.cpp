@@ -203,6 +203,18 @@ TEST(BadInput, IsRefusedWithOneClearLine)
     };
     const char* tilesLine =
         "teskrender: the page cannot be drawn: the page's brushes paint their tiles more than 16777216 times\n";
+    // Gradients a ten-thousandth of a unit long that repeat over the page: millions of shadings of 34 KB each.
+    const auto tinyGradient = [](const std::string& brush, const std::string& geometry)
+    {
+        return OnePage(Page("816", "1056",
+                            "<Path Data=\"M 0,0 L 816,0 816,1056 0,1056 Z\"><Path.Fill><" + brush +
+                                " MappingMode=\"Absolute\" " + geometry + "><" + brush +
+                                ".GradientStops><GradientStop Color=\"#FF0000\" Offset=\"0\"/><GradientStop "
+                                "Color=\"#0000FF\" Offset=\"1\"/></" +
+                                brush + ".GradientStops></" + brush + "></Path.Fill></Path>"));
+    };
+    const char* shadingsLine =
+        "teskrender: the page cannot be drawn: the page's gradients paint more than 32768 shadings\n";
     const struct
     {
         const char* name;
@@ -247,6 +259,14 @@ TEST(BadInput, IsRefusedWithOneClearLine)
         {"a brush of tiles a hundredth of a unit wide", tinyTiles("0.01", ""), tilesLine},
         {"a brush of tiles made a thousandth of their size, to the rasteriser program",
          tinyTiles("10", "Transform=\"0.001,0,0,0.001,0,0\" "), tilesLine, nullptr, true},
+        {"a linear gradient a ten-thousandth of a unit long, reflected over the page",
+         tinyGradient("LinearGradientBrush", "SpreadMethod=\"Reflect\" StartPoint=\"0,0\" EndPoint=\"0.0001,0.0001\""),
+         shadingsLine},
+        {"a radial gradient a thousandth of a unit wide, repeated over the page, to the rasteriser program",
+         tinyGradient("RadialGradientBrush",
+                      "SpreadMethod=\"Repeat\" Center=\"400,500\" GradientOrigin=\"400,500\" "
+                      "RadiusX=\"0.001\" RadiusY=\"0.001\""),
+         shadingsLine, nullptr, true},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.

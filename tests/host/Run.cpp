@@ -131,8 +131,19 @@ RunResult RunTeskprint(const RunOptions& options)
         {
             if (std::chrono::steady_clock::now() >= deadline)
             {
+                // One that does not heed the signal either is killed a while later.
                 ::kill(child, SIGTERM);
-                ::wait4(child, &status, 0, &usage);
+                const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (::wait4(child, &status, WNOHANG, &usage) == 0)
+                {
+                    if (std::chrono::steady_clock::now() >= grace)
+                    {
+                        ::kill(child, SIGKILL);
+                        ::wait4(child, &status, 0, &usage);
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -419,9 +419,10 @@ TEST_F(RasterizerTest, ObfuscatedFontDrawsAsThePlainOne)
     }
 }
 
-// A tiling brush draws its tile in every cell of the area it fills; one that would paint more tiles than the page
-// may hold is refused before anything is drawn, however its tiles came to be that small.
-TEST_F(RasterizerTest, TilingBrushesAreDrawnUpToTheirBound)
+// A tiling brush draws its tile in every cell of the area it fills, and a gradient that repeats is painted once for
+// each repetition; a page that would paint more tiles or shadings than its bounds is refused before anything is
+// drawn, however its tiles or repetitions came to be that small.
+TEST_F(RasterizerTest, RepeatedFillsAreDrawnUpToTheirBounds)
 {
     const auto tiled = [](const std::string& viewport, const std::string& transform,
                           const std::string& area = "M 0,0 L 400,0 400,300 0,300 Z")
@@ -431,21 +432,51 @@ TEST_F(RasterizerTest, TilingBrushesAreDrawnUpToTheirBound)
                "\" ViewportUnits=\"Absolute\"><VisualBrush.Visual><Path Data=\"M 0,0 L 5,0 5,5 0,5 Z\" "
                "Fill=\"#FF0000\"/></VisualBrush.Visual></VisualBrush></Path.Fill></Path>";
     };
+    // Red in the first half of every repetition, blue in the second.
+    const auto repeating = [](const std::string& end)
+    {
+        return "<Path Data=\"M 0,0 L 400,0 400,300 0,300 Z\"><Path.Fill><LinearGradientBrush MappingMode=\"Absolute\" "
+               "SpreadMethod=\"Repeat\" StartPoint=\"0,0\" EndPoint=\"" +
+               end +
+               ",0\"><LinearGradientBrush.GradientStops><GradientStop Color=\"#FF0000\" Offset=\"0\"/>"
+               "<GradientStop Color=\"#FF0000\" Offset=\"0.5\"/><GradientStop Color=\"#0000FF\" Offset=\"0.5\"/>"
+               "<GradientStop Color=\"#0000FF\" Offset=\"1\"/></LinearGradientBrush.GradientStops>"
+               "</LinearGradientBrush></Path.Fill></Path>";
+    };
+    struct Probe
+    {
+        int x, y;
+        std::uint8_t blue, red;
+    };
     const struct
     {
         const char* what;
         std::string body;
         HRESULT expected;
+        std::vector<Probe> probes;
     } cases[] = {
-        {"tiles of 20 units", tiled("20", ""), S_OK},
+        // The red quarter of every tile, and the white rest.
+        {"tiles of 20 units",
+         tiled("20", ""),
+         S_OK,
+         {{5, 5, 0, 255}, {15, 15, 255, 255}, {385, 285, 0, 255}, {395, 295, 255, 255}}},
         // 40,000 x 30,000 of them (MuPDF itself leaves out tiles below a hundredth of a unit).
-        {"tiles of a hundredth of a unit", tiled("0.01", ""), WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
-        {"tiles of 10 units, made a thousandth of that", tiled("10", "Transform=\"0.001,0,0,0.001,0,0\" "),
-         WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
+        {"tiles of a hundredth of a unit", tiled("0.01", ""), WINCODEC_ERR_IMAGESIZEOUTOFRANGE, {}},
+        {"tiles of 10 units, made a thousandth of that",
+         tiled("10", "Transform=\"0.001,0,0,0.001,0,0\" "),
+         WINCODEC_ERR_IMAGESIZEOUTOFRANGE,
+         {}},
         // 16,000 x 560 of them in each of two strips of the page: a bound on the page, not on each brush.
         {"two brushes of tiles of a fortieth of a unit, 9 million each",
          tiled("0.025", "", "M 0,0 L 400,0 400,14 0,14 Z") + tiled("0.025", "", "M 0,100 L 400,100 400,114 0,114 Z"),
-         WINCODEC_ERR_IMAGESIZEOUTOFRANGE},
+         WINCODEC_ERR_IMAGESIZEOUTOFRANGE,
+         {}},
+        {"a gradient of 20 units, 20 times over",
+         repeating("20"),
+         S_OK,
+         {{5, 150, 0, 255}, {15, 150, 255, 0}, {385, 150, 0, 255}, {395, 150, 255, 0}}},
+        // 40,000 repetitions.
+        {"a gradient of a hundredth of a unit", repeating("0.01"), WINCODEC_ERR_IMAGESIZEOUTOFRANGE, {}},
     };
     for (const auto& c : cases)
     {
@@ -456,16 +487,11 @@ TEST_F(RasterizerTest, TilingBrushesAreDrawnUpToTheirBound)
         ASSERT_EQ(BuildPage(page, built), S_OK);
         const Drawn drawn = Rasterize(built.Get(), 96, 0, 0, 400, 300);
         ASSERT_EQ(drawn.hr, c.expected);
-        if (c.expected == S_OK)
+        for (const Probe& probe : c.probes)
         {
-            // The red quarter of every tile, and the white rest.
-            for (const auto& [x, y, red] :
-                 {std::tuple{5, 5, true}, {15, 15, false}, {385, 285, true}, {395, 295, false}})
-            {
-                const std::uint8_t* p = drawn.picture.At(x, y);
-                EXPECT_EQ(p[0], red ? 0 : 255) << x << "," << y;
-                EXPECT_EQ(p[2], 255) << x << "," << y;
-            }
+            const std::uint8_t* p = drawn.picture.At(probe.x, probe.y);
+            EXPECT_EQ(p[0], probe.blue) << probe.x << "," << probe.y;
+            EXPECT_EQ(p[2], probe.red) << probe.x << "," << probe.y;
         }
     }
 }
