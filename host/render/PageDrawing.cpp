@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -36,6 +38,8 @@ constexpr int kStripLines = 256;
 // its own strips, so more threads cost little but the list's walk; beyond four, the filters' own threads (the
 // colour stage and the coder) are left too little of the machine.
 constexpr unsigned kMostDrawingThreads = 4;
+// How often the caller's thread asks whether to go on while the strips are drawn.
+constexpr std::chrono::milliseconds kAskEvery{20};
 
 constexpr const char* kPackageMagic = "xps";
 constexpr const char* kStructureFolder = "/TeskRender";
@@ -836,7 +840,7 @@ namespace
 
 // Draws one strip of the page with the context of the thread it runs on.
 void DrawStrip(const PageDrawing::State& state, fz_context* ctx, const fz_irect& strip, std::uint8_t* first,
-               std::size_t stride)
+               std::size_t stride, fz_cookie* cookie)
 {
     const bool antialiasGraphics = state.antialiasGraphics;
     fz_display_list* list = state.list;
@@ -862,7 +866,7 @@ void DrawStrip(const PageDrawing::State& state, fz_context* ctx, const fz_irect&
                                        {
                                            fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
                                        }
-                                       fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(strip), nullptr);
+                                       fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(strip), cookie);
                                        fz_close_device(ctx, device);
                                    }
                                    fz_always(ctx)
@@ -901,97 +905,140 @@ bool PageDrawing::Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t 
         return true;
     }
 
-    // The strips are taken in turn by the caller's thread and by up to three more, each with a context of its own
-    // cloned from the page's; the display list is only read. Only the caller's thread asks keepGoing, before
-    // each strip it takes, so that a caller's callback never runs on another thread; the others stop at their
-    // next strip once it has said no, or once any strip has failed.
+    // The strips are taken in turn by up to four threads, each with a context of its own cloned from the page's;
+    // the display list is only read. The caller's thread asks keepGoing before the first strip and then after each
+    // strip and every kAskEvery while they draw, so that a caller's callback never runs on another thread; a no, or a
+    // strip that fails, stops every thread at the next element of the list that it would draw (MuPDF's cookie), however
+    // long the strip.
     State& state = *m_state;
     const int strips = (area.y1 - area.y0 + kStripLines - 1) / kStripLines;
+    if (keepGoing && !keepGoing())
+    {
+        return false;
+    }
     std::atomic<int> nextStrip{0};
     std::atomic<bool> stop{false};
     bool stopped = false;
-    std::mutex failureMutex;
+    std::mutex mutex;  // guards failure, running and stripsDrawn, and wakes the caller
+    std::condition_variable progress;
+    int stripsDrawn = 0;
     std::exception_ptr failure;
-    // The next strip for the thread to draw, or -1 when none is left or the drawing stops.
-    const auto claim = [&](bool callersThread)
+    struct Drawer
     {
-        if (stop.load())
-        {
-            return -1;
-        }
-        if (callersThread && keepGoing && !keepGoing())
-        {
-            stopped = true;
-            stop.store(true);
-            return -1;
-        }
-        const int index = nextStrip.fetch_add(1);
-        return index < strips ? index : -1;
+        fz_context* ctx = nullptr;
+        fz_cookie cookie{};
+        std::thread thread;
     };
-    const auto drawStrips = [&](fz_context* ctx, bool callersThread, int index) noexcept
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = std::min(strips, int(std::min(cores, kMostDrawingThreads)));
+    std::vector<Drawer> drawers(std::size_t(std::max(threads, 1)));
+    const auto stopAll = [&]
+    {
+        stop.store(true);
+        for (Drawer& drawer : drawers)
+        {
+            __atomic_store_n(&drawer.cookie.abort, 1, __ATOMIC_RELAXED);
+        }
+    };
+    const auto drawStrips = [&](Drawer& drawer) noexcept
     {
         try
         {
-            for (; index >= 0; index = claim(callersThread))
+            for (int index = nextStrip.fetch_add(1); index < strips && !stop.load(); index = nextStrip.fetch_add(1))
             {
                 const std::int32_t top = area.y0 + index * kStripLines;
                 const fz_irect strip{area.x0, top, area.x1, std::min(top + kStripLines, area.y1)};
                 std::uint8_t* first =
                     pixels + std::size_t(strip.y0 - rect.y) * stride + std::size_t(strip.x0 - rect.x) * kBytesPerPixel;
-                DrawStrip(state, ctx, strip, first, stride);
-                state.CheckWarningsOf(ctx);
+                DrawStrip(state, drawer.ctx, strip, first, stride, &drawer.cookie);
+                state.CheckWarningsOf(drawer.ctx);
+                const std::lock_guard lock(mutex);
+                ++stripsDrawn;
+                progress.notify_one();
             }
         }
         catch (...)
         {
-            stop.store(true);
-            const std::lock_guard lock(failureMutex);
+            const std::lock_guard lock(mutex);
             if (!failure)
             {
                 failure = std::current_exception();
             }
+            stopAll();
         }
     };
-    // The caller claims its first strip before the others start: it draws one at least, and asks again before
-    // the next.
-    const int callersFirst = claim(true);
-    if (callersFirst < 0)
-    {
-        return false;
-    }
 
-    struct OtherThread
+    // A thread or a context that cannot be had leaves its strips to the others; with none, the caller draws them
+    // all, asking keepGoing only before it starts.
+    int running = 0;
+    for (Drawer& drawer : drawers)
     {
-        fz_context* ctx = nullptr;
-        std::thread thread;
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int others = std::min(strips, int(std::min(cores, kMostDrawingThreads))) - 1;
-    std::vector<OtherThread> started;
-    started.reserve(std::size_t(std::max(others, 0)));
-    for (int i = 0; i < others; ++i)
-    {
-        // A thread or a context that cannot be had leaves its strips to the others.
-        fz_context* ctx = fz_clone_context(state.ctx);
-        if (!ctx)
+        drawer.ctx = fz_clone_context(state.ctx);
+        if (!drawer.ctx)
         {
             break;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
         }
         try
         {
-            started.push_back({ctx, std::thread([&drawStrips, &claim, ctx] { drawStrips(ctx, false, claim(false)); })});
+            drawer.thread = std::thread(
+                [&, &drawer = drawer]
+                {
+                    drawStrips(drawer);
+                    const std::lock_guard lock(mutex);
+                    --running;
+                    progress.notify_one();
+                });
         }
         catch (...)
         {
-            fz_drop_context(ctx);
+            fz_drop_context(drawer.ctx);
+            drawer.ctx = nullptr;
+            const std::lock_guard lock(mutex);
+            --running;
             break;
         }
     }
-    drawStrips(state.ctx, true, callersFirst);
-    for (OtherThread& other : started)
+    if (!drawers.front().ctx)
     {
-        other.thread.join();
-        fz_drop_context(other.ctx);
+        Drawer& caller = drawers.front();
+        caller.ctx = state.ctx;
+        drawStrips(caller);
+        caller.ctx = nullptr;
+    }
+    {
+        std::unique_lock lock(mutex);
+        int stripsAsked = 0;
+        while (running > 0)
+        {
+            progress.wait_for(lock, kAskEvery, [&] { return running == 0 || stripsDrawn != stripsAsked; });
+            stripsAsked = stripsDrawn;
+            if (running > 0 && !stop.load() && keepGoing)
+            {
+                lock.unlock();
+                const bool goOn = keepGoing();
+                lock.lock();
+                if (!goOn)
+                {
+                    stopped = true;
+                    stopAll();
+                }
+            }
+        }
+    }
+    for (Drawer& drawer : drawers)
+    {
+        if (drawer.thread.joinable())
+        {
+            drawer.thread.join();
+        }
+        if (drawer.ctx)
+        {
+            fz_drop_context(drawer.ctx);
+        }
     }
     if (failure)
     {

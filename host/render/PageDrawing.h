@@ -112,8 +112,9 @@ public:
 
     // Draws the rectangle into 4-byte BGRA pixels (lines stride bytes apart, width x 4 at least) over opaque
     // white, in strips of lines that several threads draw at once. keepGoing is asked on the calling thread only,
-    // before every strip that thread draws; when it answers false the drawing stops and Draw returns false,
-    // leaving the pixels half drawn. Throws DrawingError. One call at a time.
+    // before the drawing starts, and after each strip and every 20 ms while it lasts; when it answers false the drawing
+    // stops within an element of the page and Draw returns false, leaving the pixels half drawn. Throws DrawingError.
+    // One call at a time.
     bool Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t stride, const std::function<bool()>& keepGoing);
 
     void SetMinimalLineWidth(float pixels);

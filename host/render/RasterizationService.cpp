@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -160,10 +162,13 @@ private:
     std::size_t m_oldest = 0;  // the next to go when every one is held
 };
 
+// How often a caller waiting for the band drawn ahead is asked whether to go on.
+constexpr std::chrono::milliseconds kAskEvery{20};
+
 // Bands are drawn one ahead on a worker thread: while the caller converts and codes band k, the band below it
 // is drawn, so that drawing and coding overlap. A request for any other rectangle drops the band drawn ahead.
-// The caller's notification callback is only ever called on the caller's thread; the worker stops at the next
-// strip once the band ahead is dropped.
+// The caller's notification callback is only ever called on the caller's thread; the worker stops within an
+// element of the page once the band ahead is dropped.
 class Rasterizer final : public host::ComObject<IXpsRasterizer>
 {
 public:
@@ -192,7 +197,7 @@ public:
             {
                 const PixelRect wanted{x, y, width, height};
                 ComPtr<IWICBitmap> band;
-                HRESULT hr = TakeAhead(wanted, band);
+                HRESULT hr = TakeAhead(wanted, band, notificationCallback);
                 if (band)
                 {
                     // The caller may have been stopped while the band was drawn.
@@ -284,6 +289,7 @@ private:
         m_ahead.result = S_OK;
         m_ahead.error = nullptr;
         m_ahead.stop.store(false);
+        m_ahead.done = false;
         m_ahead.worker = std::thread(
             [this]
             {
@@ -300,12 +306,17 @@ private:
                 {
                     m_ahead.error = std::current_exception();
                 }
+                const std::lock_guard lock(m_ahead.mutex);
+                m_ahead.done = true;
+                m_ahead.finished.notify_one();
             });
     }
 
     // Waits for the band drawn ahead. When it is the rectangle wanted, band receives it (or the drawing's
-    // failure is returned or rethrown); otherwise it is dropped and band stays empty.
-    HRESULT TakeAhead(const PixelRect& wanted, ComPtr<IWICBitmap>& band)
+    // failure is returned or rethrown); otherwise it is dropped and band stays empty. The caller's callback is
+    // asked every kAskEvery while the band is still being drawn; a no drops the band and is the result.
+    HRESULT TakeAhead(const PixelRect& wanted, ComPtr<IWICBitmap>& band,
+                      IXpsRasterizerNotificationCallback* notificationCallback)
     {
         if (!m_ahead.worker.joinable())
         {
@@ -316,6 +327,21 @@ private:
         {
             DropAhead();
             return S_OK;
+        }
+        if (notificationCallback)
+        {
+            std::unique_lock lock(m_ahead.mutex);
+            while (!m_ahead.finished.wait_for(lock, kAskEvery, [this] { return m_ahead.done; }))
+            {
+                lock.unlock();
+                const HRESULT hr = notificationCallback->Continue();
+                if (FAILED(hr))
+                {
+                    DropAhead();
+                    return hr;
+                }
+                lock.lock();
+            }
         }
         m_ahead.worker.join();
         if (m_ahead.error)
@@ -345,6 +371,9 @@ private:
         HRESULT result = S_OK;
         std::exception_ptr error;
         std::atomic<bool> stop{false};
+        std::mutex mutex;  // guards done
+        std::condition_variable finished;
+        bool done = false;
     };
 
     std::unique_ptr<PageDrawing> m_drawing;

@@ -2,6 +2,7 @@
 // whole failing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include <xpsrassvc.h>
@@ -144,14 +145,19 @@ public:
     explicit StopAfter(int answers) : m_answers(answers) {}
     HRESULT STDMETHODCALLTYPE Continue() override
     {
-        ++m_asked;
+        if (++m_asked == 1)
+        {
+            m_firstAsked = std::chrono::steady_clock::now();
+        }
         return m_asked <= m_answers ? S_OK : kCancelled;
     }
     int Asked() const { return m_asked; }
+    std::chrono::steady_clock::time_point FirstAsked() const { return m_firstAsked; }
 
 private:
     int m_answers;
     int m_asked = 0;
+    std::chrono::steady_clock::time_point m_firstAsked;
 };
 
 TEST_F(RasterizerTest, BandsTileThePageAndMayStartOutsideIt)
@@ -322,6 +328,56 @@ TEST_F(RasterizerTest, CallbackStopsABand)
     const Drawn stopped = Rasterize(built.Get(), 192, 0, 0, 800, 600, stop.Get());
     EXPECT_EQ(stopped.hr, kCancelled);
     EXPECT_EQ(stop->Asked(), 2);
+}
+
+// A band that takes long to draw is stopped within it: the service asks again while its threads draw, and a no
+// stops them at the next element they would draw; likewise while the caller waits for the band drawn ahead. The
+// second band of 256 lines at 600 dpi (one strip, which one thread draws) holds 2,000 fills of a polygon of 2,000
+// corners that crosses it back and forth: twenty seconds of drawing here, and some minutes under the sanitizers.
+TEST_F(RasterizerTest, CallbackStopsABandThatTakesLong)
+{
+    std::string corners;
+    for (int i = 0; i < 2000; ++i)
+    {
+        corners += std::to_string((i * 7919) % 400) + "," + std::to_string(42 + (i * 104729) % 39) + " ";
+    }
+    std::string body =
+        "<FixedPage.Resources><ResourceDictionary "
+        "xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\"><PathGeometry "
+        "x:Key=\"g\" Figures=\"M 0,42 L " +
+        corners + "Z\"/></ResourceDictionary></FixedPage.Resources>";
+    for (int i = 0; i < 2000; ++i)
+    {
+        body += "<Path Data=\"{StaticResource g}\" Fill=\"#08000000\"/>";
+    }
+    TestPage page;
+    page.markup = FixedPageMarkup(400, 300, body);
+    ComPtr<IXpsOMPage> built;
+    ASSERT_EQ(BuildPage(page, built), S_OK);
+    constexpr int kWidth = 2500;
+    constexpr int kLines = 256;
+
+    // Drawn at the caller's asking: the first question comes as the drawing starts, the no at the second.
+    const ComPtr<StopAfter> stop = host::MakeObject<StopAfter>(1);
+    const Drawn stopped = Rasterize(built.Get(), 600, 0, kLines, kWidth, kLines, stop.Get());
+    EXPECT_EQ(stopped.hr, kCancelled);
+    EXPECT_EQ(stop->Asked(), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - stop->FirstAsked(), std::chrono::seconds(5));
+
+    // Drawn ahead while the caller had the first band: the no comes at the first question.
+    const ComPtr<IXpsRasterizationFactory> factory = host::render::CreateRasterizationFactory();
+    ComPtr<IXpsRasterizer> rasterizer;
+    ASSERT_EQ(factory->CreateRasterizer(built.Get(), 600, XPSRAS_RENDERING_MODE_ALIASED, XPSRAS_RENDERING_MODE_ALIASED,
+                                        &rasterizer),
+              S_OK);
+    ComPtr<IWICBitmap> first;
+    ASSERT_EQ(rasterizer->RasterizeRect(0, 0, kWidth, kLines, nullptr, &first), S_OK);
+    const ComPtr<StopAfter> stopAhead = host::MakeObject<StopAfter>(0);
+    ComPtr<IWICBitmap> second;
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(rasterizer->RasterizeRect(0, kLines, kWidth, kLines, stopAhead.Get(), &second), kCancelled);
+    EXPECT_EQ(stopAhead->Asked(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
 }
 
 TEST_F(RasterizerTest, ImagesDictionariesAndProfilesAreDrawn)
