@@ -225,6 +225,8 @@ struct Recording
     fz_rect pageBounds = fz_empty_rect;
     double tiles = 0;
     std::uint64_t shadings = 0;
+    std::uint64_t recordBytes = 0;
+    fz_device listDevice{};  // the list device's own calls, as they were before any was replaced
     std::string* refused = nullptr;
     DamagedPicture* damaged = nullptr;
 };
@@ -358,6 +360,124 @@ int RecordBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect vi
     return recording.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
 }
 
+// Counts the bytes that the page's record will hold for a path or a text; past kMaxPageRecordBytes the recording
+// ends, as MuPDF would go on parsing for as long as the markup repeats its resources.
+void Charge(fz_context* ctx, std::uint64_t bytes)
+{
+    Recording& recording = *t_recording;
+    recording.recordBytes += bytes;
+    if (recording.recordBytes > kMaxPageRecordBytes)
+    {
+        char cause[160];
+        std::snprintf(cause, sizeof cause, "the page's paths and text take its record past %llu MiB",
+                      static_cast<unsigned long long>(kMaxPageRecordBytes >> 20));
+        Refuse(ctx, recording, cause);
+        fz_throw(ctx, FZ_ERROR_ABORT, "%s", cause);
+    }
+}
+
+// A path's commands and coordinates, as MuPDF keeps them: a byte a command, two floats a point.
+std::uint64_t BytesOf(fz_context* ctx, const fz_path* path)
+{
+    struct Count
+    {
+        std::uint64_t commands = 0;
+        std::uint64_t points = 0;
+        void Add(std::uint64_t pointCount)
+        {
+            ++commands;
+            points += pointCount;
+        }
+    };
+    static const fz_path_walker kCounter = {
+        [](fz_context*, void* count, float, float) { static_cast<Count*>(count)->Add(1); },
+        [](fz_context*, void* count, float, float) { static_cast<Count*>(count)->Add(1); },
+        [](fz_context*, void* count, float, float, float, float, float, float) { static_cast<Count*>(count)->Add(3); },
+        [](fz_context*, void* count) { static_cast<Count*>(count)->Add(0); },
+        [](fz_context*, void* count, float, float, float, float) { static_cast<Count*>(count)->Add(2); },
+        [](fz_context*, void* count, float, float, float, float) { static_cast<Count*>(count)->Add(2); },
+        [](fz_context*, void* count, float, float, float, float) { static_cast<Count*>(count)->Add(2); },
+        [](fz_context*, void* count, float, float, float, float) { static_cast<Count*>(count)->Add(2); },
+    };
+    Count count;
+    if (path)
+    {
+        fz_walk_path(ctx, path, &kCounter, &count);
+    }
+    return count.commands + count.points * 2 * sizeof(float);
+}
+
+std::uint64_t BytesOf(const fz_text* text)
+{
+    std::uint64_t glyphs = 0;
+    for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next)
+    {
+        glyphs += std::uint64_t(std::max(span->len, 0));
+    }
+    return glyphs * sizeof(fz_text_item);
+}
+
+void RecordFillPath(fz_context* ctx, fz_device* device, const fz_path* path, int evenOdd, fz_matrix ctm,
+                    fz_colorspace* space, const float* color, float alpha, fz_color_params params)
+{
+    Charge(ctx, BytesOf(ctx, path));
+    t_recording->listDevice.fill_path(ctx, device, path, evenOdd, ctm, space, color, alpha, params);
+}
+
+void RecordStrokePath(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
+                      fz_matrix ctm, fz_colorspace* space, const float* color, float alpha, fz_color_params params)
+{
+    Charge(ctx, BytesOf(ctx, path));
+    t_recording->listDevice.stroke_path(ctx, device, path, stroke, ctm, space, color, alpha, params);
+}
+
+void RecordClipPath(fz_context* ctx, fz_device* device, const fz_path* path, int evenOdd, fz_matrix ctm,
+                    fz_rect scissor)
+{
+    Charge(ctx, BytesOf(ctx, path));
+    t_recording->listDevice.clip_path(ctx, device, path, evenOdd, ctm, scissor);
+}
+
+void RecordClipStrokePath(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    Charge(ctx, BytesOf(ctx, path));
+    t_recording->listDevice.clip_stroke_path(ctx, device, path, stroke, ctm, scissor);
+}
+
+void RecordFillText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, fz_colorspace* space,
+                    const float* color, float alpha, fz_color_params params)
+{
+    Charge(ctx, BytesOf(text));
+    t_recording->listDevice.fill_text(ctx, device, text, ctm, space, color, alpha, params);
+}
+
+void RecordStrokeText(fz_context* ctx, fz_device* device, const fz_text* text, const fz_stroke_state* stroke,
+                      fz_matrix ctm, fz_colorspace* space, const float* color, float alpha, fz_color_params params)
+{
+    Charge(ctx, BytesOf(text));
+    t_recording->listDevice.stroke_text(ctx, device, text, stroke, ctm, space, color, alpha, params);
+}
+
+void RecordClipText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+{
+    Charge(ctx, BytesOf(text));
+    t_recording->listDevice.clip_text(ctx, device, text, ctm, scissor);
+}
+
+void RecordClipStrokeText(fz_context* ctx, fz_device* device, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    Charge(ctx, BytesOf(text));
+    t_recording->listDevice.clip_stroke_text(ctx, device, text, stroke, ctm, scissor);
+}
+
+void RecordIgnoreText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm)
+{
+    Charge(ctx, BytesOf(text));
+    t_recording->listDevice.ignore_text(ctx, device, text, ctm);
+}
+
 void RecordFillShade(fz_context* ctx, fz_device* device, fz_shade* shade, fz_matrix ctm, float alpha,
                      fz_color_params params)
 {
@@ -428,6 +548,16 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
         device->clip_image_mask = &RecordClipImageMask;
         device->begin_tile = &RecordBeginTile;
         device->fill_shade = &RecordFillShade;
+        recording.listDevice = *device;
+        device->fill_path = &RecordFillPath;
+        device->stroke_path = &RecordStrokePath;
+        device->clip_path = &RecordClipPath;
+        device->clip_stroke_path = &RecordClipStrokePath;
+        device->fill_text = &RecordFillText;
+        device->stroke_text = &RecordStrokeText;
+        device->clip_text = &RecordClipText;
+        device->clip_stroke_text = &RecordClipStrokeText;
+        device->ignore_text = &RecordIgnoreText;
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }

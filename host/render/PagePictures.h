@@ -31,9 +31,15 @@ constexpr std::uint64_t kMaxPageTiles = std::uint64_t{1} << 24;
 
 // The shadings that the gradients of one page paint. MuPDF keeps each with a colour table of its own, some 34 KB,
 // and a gradient that repeats or reflects is one shading for each repetition over the area it fills: one a
-// ten-thousandth of a unit long over a page took 24 GB. The bound keeps a page's shadings near 1 GiB, as its
-// pictures; a page of 4,000 gradient fills takes 140 MB.
-constexpr std::uint64_t kMaxPageShadings = std::uint64_t{1} << 15;
+// ten-thousandth of a unit long over a page took 24 GB. The bound keeps a page's shadings within 280 MB; a page of
+// 4,000 gradient fills takes 140 MB.
+constexpr std::uint64_t kMaxPageShadings = std::uint64_t{1} << 13;
+
+// The bytes that the page's record holds for its paths and text: each path's commands and points (a byte a
+// command, 8 bytes a point) and each glyph's item. The markup of a page holds at most 64 MiB, some 140 MB of record; a
+// page that names one large geometry of its dictionary a thousand times would hold it a thousand times over (1.6 MB of
+// points referred to 1,000 times took 1.8 GB).
+constexpr std::uint64_t kMaxPageRecordBytes = std::uint64_t{256} << 20;
 
 // The first picture of a page that could not be decoded whole while the page was drawn: the picture as the page
 // names it (a reference of its own, its bytes as the page holds them), and the decoder's word on it. Shared by the
@@ -48,7 +54,8 @@ struct DamagedPicture
 // Records the page into a new display list, its pictures shared as above; null when MuPDF fails, with its
 // message in `failure`. A page whose pictures pass kMaxPageImageBytes, or whose tiles pass kMaxPageTiles, is
 // recorded all the same, and `refused` then says which; the list must not be drawn. One whose gradients pass
-// kMaxPageShadings is not recorded: `refused` says so, and null is returned. A picture that fails as it is
+// kMaxPageShadings, or whose paths and text pass kMaxPageRecordBytes, is not recorded: `refused` says so, and
+// null is returned. A picture that fails as it is
 // drawn, or decodes only with a loss, is kept in `damaged`, which must outlive the list.
 fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused, std::string& failure,
                             DamagedPicture& damaged);

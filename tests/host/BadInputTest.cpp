@@ -214,7 +214,24 @@ TEST(BadInput, IsRefusedWithOneClearLine)
                                 brush + ".GradientStops></" + brush + "></Path.Fill></Path>"));
     };
     const char* shadingsLine =
-        "teskrender: the page cannot be drawn: the page's gradients paint more than 32768 shadings\n";
+        "teskrender: the page cannot be drawn: the page's gradients paint more than 8192 shadings\n";
+    // A geometry of 100,000 points in the page's dictionary, named 4,000 times: 45 KB of package, 3.7 GB of record.
+    std::string corners;
+    for (int i = 0; i < 34000; ++i)
+    {
+        corners += "1,1 2,1 2,2 ";
+    }
+    std::string geometryUses;
+    for (int i = 0; i < 4000; ++i)
+    {
+        geometryUses += "<Path Data=\"{StaticResource g}\" Fill=\"#01000000\"/>";
+    }
+    const std::vector<ZipEntry> repeatedGeometry = OnePage(
+        Page("400", "300",
+             "<FixedPage.Resources><ResourceDictionary "
+             "xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\"><PathGeometry x:Key=\"g\" "
+             "Figures=\"M 0,0 L " +
+                 corners + "\"/></ResourceDictionary></FixedPage.Resources>" + geometryUses));
     const struct
     {
         const char* name;
@@ -267,6 +284,8 @@ TEST(BadInput, IsRefusedWithOneClearLine)
                       "SpreadMethod=\"Repeat\" Center=\"400,500\" GradientOrigin=\"400,500\" "
                       "RadiusX=\"0.001\" RadiusY=\"0.001\""),
          shadingsLine, nullptr, true},
+        {"a geometry of the page's dictionary named 4,000 times", repeatedGeometry,
+         "teskrender: the page cannot be drawn: the page's paths and text take its record past 256 MiB\n"},
         {"a font that cannot be read", badFont, badFontLine},
         {"a font that cannot be read, to the rasteriser program", badFont, badFontLine, nullptr, true},
         // Pictures whose headers claim what no page needs, in a few bytes: refused before they are decoded.
