@@ -13,6 +13,7 @@
 #include "pipeline/FilterCatalog.h"
 #include "pipeline/Job.h"
 #include "pipeline/StandardDescriptors.h"
+#include "xps/XmlElement.h"
 
 namespace
 {
@@ -175,6 +176,7 @@ int Teskprint(int argc, char** argv)
 int main(int argc, char** argv)
 {
     host::HoldStandardDescriptors();
+    host::xps::InitialiseXmlParser();
     // What escapes the job's own handling, such as a shortage of memory while the job is set up, still ends the
     // run with a line and a failure status rather than an abort.
     try

@@ -4,6 +4,9 @@
 // while its cache has room; a large picture was decoded over and over, by several threads at once. So the page
 // is recorded with every picture in place of the one the page names: the first strip that needs it decodes it,
 // the others wait for that and take the same pixels, which stay until the page is done.
+//
+// The recording also weighs what else the page asks MuPDF to hold or to repeat (its tiles, its gradients'
+// shadings, its paths and text), where a few bytes of markup can ask for hours or gigabytes.
 #pragma once
 
 #include <cstdint>

@@ -63,10 +63,15 @@ std::optional<std::string_view> XmlElement::Attribute(std::string_view name) con
     return std::nullopt;
 }
 
-XmlElement ParseXml(const std::string& bytes, const std::string& partName)
+void InitialiseXmlParser()
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
+}
+
+XmlElement ParseXml(const std::string& bytes, const std::string& partName)
+{
+    InitialiseXmlParser();
 
     const QuietXmlErrors quiet;
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);

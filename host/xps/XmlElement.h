@@ -20,6 +20,10 @@ struct XmlElement
     std::optional<std::string_view> Attribute(std::string_view name) const;
 };
 
+// Sets libxml2 up for the process. Its set-up is not safe against another thread using the library meanwhile,
+// and the layer and the filters use it from their own threads: teskprint calls this first, before any thread.
+void InitialiseXmlParser();
+
 // UTF-8 or UTF-16, as the document declares. Throws PackageError naming the part for markup that is not
 // well-formed, holds a DTD, or nests deeper than xps/Limits.h allows.
 XmlElement ParseXml(const std::string& bytes, const std::string& partName);

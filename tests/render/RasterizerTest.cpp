@@ -317,17 +317,17 @@ TEST_F(RasterizerTest, CallbackStopsABand)
 {
     ComPtr<IXpsOMPage> built;
     ASSERT_EQ(BuildPage(TextPage(m_font), built), S_OK);
-    // 600 lines at 192 dpi are three strips of drawing, shared among threads: the service asks before each strip
-    // that it draws on the caller's thread, and stops the others once the answer is no.
+    // 600 lines at 192 dpi are three strips of drawing, shared among threads: the service asks before they start,
+    // and again while they are drawn (a no there is the next test's), and draws nothing once the answer is no.
     const ComPtr<StopAfter> goOn = host::MakeObject<StopAfter>(100);
     const Drawn drawn = Rasterize(built.Get(), 192, 0, 0, 800, 600, goOn.Get());
     EXPECT_EQ(drawn.hr, S_OK);
     EXPECT_GE(goOn->Asked(), 1);
 
-    const ComPtr<StopAfter> stop = host::MakeObject<StopAfter>(1);
+    const ComPtr<StopAfter> stop = host::MakeObject<StopAfter>(0);
     const Drawn stopped = Rasterize(built.Get(), 192, 0, 0, 800, 600, stop.Get());
     EXPECT_EQ(stopped.hr, kCancelled);
-    EXPECT_EQ(stop->Asked(), 2);
+    EXPECT_EQ(stop->Asked(), 1);
 }
 
 // A band that takes long to draw is stopped within it: the service asks again while its threads draw, and a no
