@@ -243,9 +243,14 @@ public:
     RecordingOfThread& operator=(const RecordingOfThread&) = delete;
 };
 
-// Notes why the page is refused; without memory for that, the recording fails with the same words.
+// Notes why the page is refused, the first reason kept; without memory for that, the recording fails with the
+// same words.
 void Refuse(fz_context* ctx, Recording& recording, const char* cause)
 {
+    if (!recording.refused->empty())
+    {
+        return;
+    }
     bool kept = true;
     try
     {
@@ -350,7 +355,7 @@ int RecordBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect vi
 {
     Recording& recording = *t_recording;
     recording.tiles += VisibleTiles(area, xstep, ystep, ctm, recording.pageBounds);
-    if (recording.tiles > double(kMaxPageTiles) && recording.refused->empty())
+    if (recording.tiles > double(kMaxPageTiles))
     {
         char cause[160];
         std::snprintf(cause, sizeof cause, "the page's brushes paint their tiles more than %llu times",
