@@ -205,28 +205,16 @@ fz_image* NewShared(fz_context* ctx, fz_image* source, DamagedPicture& damaged)
     return &picture->base;
 }
 
-// What the recording of one page knows: the list device's own picture calls, and the pictures shared so far.
+// What the recording of one page knows: the list device's own calls, and what the page asked for so far.
 struct Recording
 {
-    using FillImage = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params);
-    using FillImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
-                                   fz_color_params);
-    using ClipImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_rect);
-    using BeginTile = int (*)(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int);
-    using FillShade = void (*)(fz_context*, fz_device*, fz_shade*, fz_matrix, float, fz_color_params);
-
-    FillImage fillImage = nullptr;
-    FillImageMask fillImageMask = nullptr;
-    ClipImageMask clipImageMask = nullptr;
-    BeginTile beginTile = nullptr;
-    FillShade fillShade = nullptr;
+    fz_device listDevice{};  // the list device as it was made, before any of its calls was replaced
     std::vector<std::pair<fz_image*, fz_image*>> shared;  // source, and the picture that stands for it
     std::uint64_t decodedBytes = 0;
     fz_rect pageBounds = fz_empty_rect;
     double tiles = 0;
     std::uint64_t shadings = 0;
     std::uint64_t recordBytes = 0;
-    fz_device listDevice{};  // the list device's own calls, as they were before any was replaced
     std::string* refused = nullptr;
     DamagedPicture* damaged = nullptr;
 };
@@ -315,18 +303,18 @@ fz_image* PictureFor(fz_context* ctx, fz_image* source)
 void RecordFillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
                      fz_color_params params)
 {
-    t_recording->fillImage(ctx, device, PictureFor(ctx, image), ctm, alpha, params);
+    t_recording->listDevice.fill_image(ctx, device, PictureFor(ctx, image), ctm, alpha, params);
 }
 
 void RecordFillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
                          const float* color, float alpha, fz_color_params params)
 {
-    t_recording->fillImageMask(ctx, device, PictureFor(ctx, image), ctm, space, color, alpha, params);
+    t_recording->listDevice.fill_image_mask(ctx, device, PictureFor(ctx, image), ctm, space, color, alpha, params);
 }
 
 void RecordClipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_rect scissor)
 {
-    t_recording->clipImageMask(ctx, device, PictureFor(ctx, image), ctm, scissor);
+    t_recording->listDevice.clip_image_mask(ctx, device, PictureFor(ctx, image), ctm, scissor);
 }
 
 // How many times a tiling brush paints its tile on the page: the cells of the pattern, a step apart, that the
@@ -362,7 +350,7 @@ int RecordBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect vi
                       static_cast<unsigned long long>(kMaxPageTiles));
         Refuse(ctx, recording, cause);
     }
-    return recording.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
+    return recording.listDevice.begin_tile(ctx, device, area, view, xstep, ystep, ctm, id);
 }
 
 // Counts the bytes that the page's record will hold for a path or a text; past kMaxPageRecordBytes the recording
@@ -412,7 +400,7 @@ std::uint64_t BytesOf(fz_context* ctx, const fz_path* path)
     return count.commands + count.points * 2 * sizeof(float);
 }
 
-std::uint64_t BytesOf(const fz_text* text)
+std::uint64_t BytesOf(fz_context*, const fz_text* text)
 {
     std::uint64_t glyphs = 0;
     for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next)
@@ -422,66 +410,19 @@ std::uint64_t BytesOf(const fz_text* text)
     return glyphs * sizeof(fz_text_item);
 }
 
-void RecordFillPath(fz_context* ctx, fz_device* device, const fz_path* path, int evenOdd, fz_matrix ctm,
-                    fz_colorspace* space, const float* color, float alpha, fz_color_params params)
-{
-    Charge(ctx, BytesOf(ctx, path));
-    t_recording->listDevice.fill_path(ctx, device, path, evenOdd, ctm, space, color, alpha, params);
-}
+// The list device's call in that slot, once the bytes of the path or text it records are charged.
+template <auto Slot>
+struct Charged;
 
-void RecordStrokePath(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
-                      fz_matrix ctm, fz_colorspace* space, const float* color, float alpha, fz_color_params params)
+template <class Object, class... Rest, void (*fz_device::*Slot)(fz_context*, fz_device*, const Object*, Rest...)>
+struct Charged<Slot>
 {
-    Charge(ctx, BytesOf(ctx, path));
-    t_recording->listDevice.stroke_path(ctx, device, path, stroke, ctm, space, color, alpha, params);
-}
-
-void RecordClipPath(fz_context* ctx, fz_device* device, const fz_path* path, int evenOdd, fz_matrix ctm,
-                    fz_rect scissor)
-{
-    Charge(ctx, BytesOf(ctx, path));
-    t_recording->listDevice.clip_path(ctx, device, path, evenOdd, ctm, scissor);
-}
-
-void RecordClipStrokePath(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
-                          fz_matrix ctm, fz_rect scissor)
-{
-    Charge(ctx, BytesOf(ctx, path));
-    t_recording->listDevice.clip_stroke_path(ctx, device, path, stroke, ctm, scissor);
-}
-
-void RecordFillText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, fz_colorspace* space,
-                    const float* color, float alpha, fz_color_params params)
-{
-    Charge(ctx, BytesOf(text));
-    t_recording->listDevice.fill_text(ctx, device, text, ctm, space, color, alpha, params);
-}
-
-void RecordStrokeText(fz_context* ctx, fz_device* device, const fz_text* text, const fz_stroke_state* stroke,
-                      fz_matrix ctm, fz_colorspace* space, const float* color, float alpha, fz_color_params params)
-{
-    Charge(ctx, BytesOf(text));
-    t_recording->listDevice.stroke_text(ctx, device, text, stroke, ctm, space, color, alpha, params);
-}
-
-void RecordClipText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, fz_rect scissor)
-{
-    Charge(ctx, BytesOf(text));
-    t_recording->listDevice.clip_text(ctx, device, text, ctm, scissor);
-}
-
-void RecordClipStrokeText(fz_context* ctx, fz_device* device, const fz_text* text, const fz_stroke_state* stroke,
-                          fz_matrix ctm, fz_rect scissor)
-{
-    Charge(ctx, BytesOf(text));
-    t_recording->listDevice.clip_stroke_text(ctx, device, text, stroke, ctm, scissor);
-}
-
-void RecordIgnoreText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm)
-{
-    Charge(ctx, BytesOf(text));
-    t_recording->listDevice.ignore_text(ctx, device, text, ctm);
-}
+    static void Record(fz_context* ctx, fz_device* device, const Object* object, Rest... rest)
+    {
+        Charge(ctx, BytesOf(ctx, object));
+        (t_recording->listDevice.*Slot)(ctx, device, object, rest...);
+    }
+};
 
 void RecordFillShade(fz_context* ctx, fz_device* device, fz_shade* shade, fz_matrix ctm, float alpha,
                      fz_color_params params)
@@ -497,7 +438,7 @@ void RecordFillShade(fz_context* ctx, fz_device* device, fz_shade* shade, fz_mat
         Refuse(ctx, recording, cause);
         fz_throw(ctx, FZ_ERROR_ABORT, "%s", cause);
     }
-    recording.fillShade(ctx, device, shade, ctm, alpha, params);
+    recording.listDevice.fill_shade(ctx, device, shade, ctm, alpha, params);
 }
 
 // libjpeg prints its warnings (a truncated or corrupt picture among them) on standard error, and MuPDF leaves
@@ -543,26 +484,21 @@ fz_display_list* RecordPage(fz_context* ctx, fz_page* page, std::string& refused
         recording.pageBounds = fz_bound_page(ctx, page);
         list = fz_new_display_list(ctx, recording.pageBounds);
         device = fz_new_list_device(ctx, list);
-        recording.fillImage = device->fill_image;
-        recording.fillImageMask = device->fill_image_mask;
-        recording.clipImageMask = device->clip_image_mask;
-        recording.beginTile = device->begin_tile;
-        recording.fillShade = device->fill_shade;
+        recording.listDevice = *device;
         device->fill_image = &RecordFillImage;
         device->fill_image_mask = &RecordFillImageMask;
         device->clip_image_mask = &RecordClipImageMask;
         device->begin_tile = &RecordBeginTile;
         device->fill_shade = &RecordFillShade;
-        recording.listDevice = *device;
-        device->fill_path = &RecordFillPath;
-        device->stroke_path = &RecordStrokePath;
-        device->clip_path = &RecordClipPath;
-        device->clip_stroke_path = &RecordClipStrokePath;
-        device->fill_text = &RecordFillText;
-        device->stroke_text = &RecordStrokeText;
-        device->clip_text = &RecordClipText;
-        device->clip_stroke_text = &RecordClipStrokeText;
-        device->ignore_text = &RecordIgnoreText;
+        device->fill_path = &Charged<&fz_device::fill_path>::Record;
+        device->stroke_path = &Charged<&fz_device::stroke_path>::Record;
+        device->clip_path = &Charged<&fz_device::clip_path>::Record;
+        device->clip_stroke_path = &Charged<&fz_device::clip_stroke_path>::Record;
+        device->fill_text = &Charged<&fz_device::fill_text>::Record;
+        device->stroke_text = &Charged<&fz_device::stroke_text>::Record;
+        device->clip_text = &Charged<&fz_device::clip_text>::Record;
+        device->clip_stroke_text = &Charged<&fz_device::clip_stroke_text>::Record;
+        device->ignore_text = &Charged<&fz_device::ignore_text>::Record;
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }
