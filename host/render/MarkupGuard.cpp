@@ -288,19 +288,7 @@ bool IsSoundIndices(const std::string& indices)
     while (start <= text.size())
     {
         const std::size_t end = std::min(text.find(';', start), text.size());
-        std::string_view mapping = text.substr(start, end - start);
-        const auto trim = [](std::string_view& part)
-        {
-            while (!part.empty() && IsSpace(part.front()))
-            {
-                part.remove_prefix(1);
-            }
-            while (!part.empty() && IsSpace(part.back()))
-            {
-                part.remove_suffix(1);
-            }
-        };
-        trim(mapping);
+        std::string_view mapping = Trimmed(text.substr(start, end - start));
         const auto integer = [](std::string_view& part)
         {
             std::size_t i = 0;
@@ -339,11 +327,8 @@ bool IsSoundIndices(const std::string& indices)
             {
                 return false;
             }
-            mapping.remove_prefix(1);
-            trim(mapping);
-            const std::size_t length = NumberLength(mapping);
-            mapping.remove_prefix(length);
-            trim(mapping);
+            mapping = Trimmed(mapping.substr(1));
+            mapping = Trimmed(mapping.substr(NumberLength(mapping)));
         }
         if (!mapping.empty())
         {

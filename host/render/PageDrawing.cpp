@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -38,8 +37,6 @@ constexpr int kStripLines = 256;
 // its own strips, so more threads cost little but the list's walk; beyond four, the filters' own threads (the
 // colour stage and the coder) are left too little of the machine.
 constexpr unsigned kMostDrawingThreads = 4;
-// How often the caller's thread asks whether to go on while the strips are drawn.
-constexpr std::chrono::milliseconds kAskEvery{20};
 
 constexpr const char* kPackageMagic = "xps";
 constexpr const char* kStructureFolder = "/TeskRender";

@@ -6,6 +6,7 @@
 // (about things that change nothing on the page) are let pass.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,9 @@ struct DrawingOptions
 // it) or is not one. FromParts checks its parts so.
 void CheckPageMarkup(const std::vector<PagePart>& parts);
 
+// How often a drawing, or a caller waiting for one, asks whether to go on.
+constexpr std::chrono::milliseconds kAskEvery{20};
+
 class PageDrawing
 {
 public:
@@ -112,9 +116,9 @@ public:
 
     // Draws the rectangle into 4-byte BGRA pixels (lines stride bytes apart, width x 4 at least) over opaque
     // white, in strips of lines that several threads draw at once. keepGoing is asked on the calling thread only,
-    // before the drawing starts, and after each strip and every 20 ms while it lasts; when it answers false the drawing
-    // stops within an element of the page and Draw returns false, leaving the pixels half drawn. Throws DrawingError.
-    // One call at a time.
+    // before the drawing starts, and after each strip and every kAskEvery while it lasts; when it answers false the
+    // drawing stops within an element of the page and Draw returns false, leaving the pixels half drawn. Throws
+    // DrawingError. One call at a time.
     bool Draw(const PixelRect& rect, std::uint8_t* pixels, std::size_t stride, const std::function<bool()>& keepGoing);
 
     void SetMinimalLineWidth(float pixels);

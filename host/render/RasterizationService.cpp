@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -161,9 +160,6 @@ private:
     Band m_bands[kKept];
     std::size_t m_oldest = 0;  // the next to go when every one is held
 };
-
-// How often a caller waiting for the band drawn ahead is asked whether to go on.
-constexpr std::chrono::milliseconds kAskEvery{20};
 
 // Bands are drawn one ahead on a worker thread: while the caller converts and codes band k, the band below it
 // is drawn, so that drawing and coding overlap. A request for any other rectangle drops the band drawn ahead.
