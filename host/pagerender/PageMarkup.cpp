@@ -7,6 +7,7 @@
 #include "xps/PackageReader.h"
 #include "xps/PartName.h"
 #include "xps/PartStore.h"
+#include "xps/PartStreams.h"
 
 namespace host::pagerender
 {
@@ -34,27 +35,11 @@ std::string NameOf(IPartBase* part)
 std::vector<std::byte> BytesOf(IPartBase* part, const std::string& name)
 {
     ComPtr<IPrintReadStream> stream;
-    if (FAILED(part->GetStream(&stream)) || !stream)
+    std::vector<std::byte> bytes;
+    if (FAILED(part->GetStream(&stream)) || !stream ||
+        xps::ReadWhole(*stream.Get(), bytes.max_size(), bytes) != xps::WholeRead::Done)
     {
         throw xps::PackageError("cannot read " + name);
-    }
-    constexpr ULONG kChunkBytes = 1 << 16;
-    std::vector<std::byte> bytes;
-    for (BOOL atEnd = FALSE; !atEnd;)
-    {
-        const std::size_t size = bytes.size();
-        bytes.resize(size + kChunkBytes);
-        ULONG read = 0;
-        const HRESULT hr = stream->ReadBytes(bytes.data() + size, kChunkBytes, &read, &atEnd);
-        bytes.resize(size + read);
-        if (FAILED(hr))
-        {
-            throw xps::PackageError("cannot read " + name);
-        }
-        if (read == 0)
-        {
-            break;
-        }
     }
     return bytes;
 }

@@ -12,6 +12,7 @@
 #include "xps/Limits.h"
 #include "xps/PartContent.h"
 #include "xps/PartName.h"
+#include "xps/PartStreams.h"
 #include "xps/Parts.h"
 
 namespace host
@@ -89,28 +90,12 @@ std::string TooLarge(const std::string& what)
 // never ends): a JobError naming `who` and saying that `what` is too large. False when a read fails.
 bool ReadBounded(IPrintReadStream& stream, const std::string& who, const std::string& what, std::string& bytes)
 {
-    constexpr ULONG kChunkBytes = 1 << 16;
-    for (BOOL atEnd = FALSE; !atEnd;)
+    const xps::WholeRead read = xps::ReadWhole(stream, xps::kMaxStructureBytes, bytes);
+    if (read == xps::WholeRead::TooLarge)
     {
-        const std::size_t size = bytes.size();
-        bytes.resize(size + kChunkBytes);
-        ULONG read = 0;
-        const HRESULT hr = stream.ReadBytes(bytes.data() + size, kChunkBytes, &read, &atEnd);
-        bytes.resize(size + read);
-        if (FAILED(hr))
-        {
-            return false;
-        }
-        if (bytes.size() > xps::kMaxStructureBytes)
-        {
-            throw JobError(who, TooLarge(what));
-        }
-        if (read == 0)
-        {
-            break;
-        }
+        throw JobError(who, TooLarge(what));
     }
-    return true;
+    return read == xps::WholeRead::Done;
 }
 
 std::string TicketBytes(IPartPrintTicket& ticket, const std::string& who)
